@@ -1,0 +1,7 @@
+#include "app/AppState.h"
+
+#include "data/Connection.h"
+#include "data/RecordSet.h"
+
+AppState::AppState() = default;
+AppState::~AppState() = default;

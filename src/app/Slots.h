@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/AppError.h"
+
+#include <array>
+
+// A fixed array indexed 1 to N; any other index is a failure of the caller.
+template <typename T, int N>
+class Slots
+{
+public:
+    T &operator()(int index)
+    {
+        check(index);
+        return m_items[index - 1];
+    }
+    const T &operator()(int index) const
+    {
+        check(index);
+        return m_items[index - 1];
+    }
+    void fill(const T &value) { m_items.fill(value); }
+    static constexpr int size() { return N; }
+
+private:
+    static void check(int index)
+    {
+        if (index < 1 || index > N)
+            throw Errors::subscriptOutOfRange();
+    }
+    std::array<T, N> m_items{};
+};
+
+// An object reference: using it while it refers to nothing is a failure.
+template <typename T>
+class ObjRef
+{
+public:
+    ObjRef() = default;
+    ObjRef(T *object) : m_object(object) {}
+    T *operator->() const { return &get(); }
+    T &operator*() const { return get(); }
+    T &get() const
+    {
+        if (!m_object)
+            throw Errors::objectNotSet();
+        return *m_object;
+    }
+    T *pointer() const { return m_object; }
+    bool isNothing() const { return m_object == nullptr; }
+    void clear() { m_object = nullptr; }
+    friend bool operator==(const ObjRef &a, const ObjRef &b) { return a.m_object == b.m_object; }
+    friend bool operator!=(const ObjRef &a, const ObjRef &b) { return a.m_object != b.m_object; }
+
+private:
+    T *m_object = nullptr;
+};

@@ -1,0 +1,48 @@
+#include "app/modJapan.h"
+
+#include "app/Program.h"
+#include "app/Services.h"
+#include "ui/FrmLogin.h"
+#include "ui/FrmMain.h"
+#include "ui/FrmSEISEKI.h"
+#include "ui/FrmSplash.h"
+#include "ui/FrmTassei.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace modJapan {
+
+QString programFolder(const QString &workingDirectory)
+{
+    QString folder = QDir::toNativeSeparators(workingDirectory);
+    while (folder.size() > 1 && folder.endsWith(QDir::separator()))
+        folder.chop(1);
+    return folder;
+}
+
+void Main(Program &program)
+{
+    FrmMain &main = program.frmMain();
+    program.app.AppFolder = programFolder(QDir::currentPath());
+
+    FrmLogin &login = program.frmLogin();
+    program.services.modal.showModal(login);
+    if (program.isLoaded(&login))
+        program.unload(&login);
+
+    FrmSplash &splash = program.frmSplash();
+    splash.show();
+    splash.repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    program.frmSEISEKI();
+    program.frmTassei();
+
+    main.Form_Load();
+
+    main.show();
+    QApplication::exec();
+}
+
+} // namespace modJapan

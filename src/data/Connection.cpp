@@ -1,0 +1,91 @@
+#include "data/Connection.h"
+
+#include "app/AppError.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QAtomicInteger<int> connectionCounter;
+}
+
+Connection::Connection()
+    : m_name(QStringLiteral("zunkera-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QString Connection::dataSourceOf(const QString &connectionString)
+{
+    const QString key = QStringLiteral("data source=");
+    for (const QString &part : connectionString.split(QLatin1Char(';'))) {
+        if (part.trimmed().startsWith(key, Qt::CaseInsensitive))
+            return part.trimmed().mid(key.size());
+    }
+    return QString();
+}
+
+void Connection::open()
+{
+    const QString path = dataSourceOf(ConnectionString);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        throw Errors::fileNotFound(path);
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    const auto unrecognised = [&] {
+        return AppError(QStringLiteral("データベース形式 '%1' を認識できません。").arg(path));
+    };
+    if (!db.open()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        if (!info.isReadable())
+            throw Errors::fileAccess(path);
+        throw unrecognised();
+    }
+    // SQLite opens lazily: the first read tells whether this is a database at all.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        probe = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw unrecognised();
+    }
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+bool Connection::hasTable(const QString &table) const
+{
+    return isOpen() && database().tables().contains(table, Qt::CaseInsensitive);
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (!isOpen())
+        throw AppError(QStringLiteral("オブジェクトが閉じている場合は、操作は許可されません。"));
+    return QSqlDatabase::database(m_name, false);
+}

@@ -1,0 +1,81 @@
+#include "game/Judge.h"
+
+#include "app/Program.h"
+#include "app/Services.h"
+#include "app/Trap.h"
+#include "data/RecordSet.h"
+#include "data/TownData.h"
+#include "game/Cues.h"
+#include "game/Progress.h"
+#include "map/Flight.h"
+#include "map/MapProcedures.h"
+#include "ui/FrmMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void cmdOK_Click(FrmMain &me)
+{
+    AppState &app = me.program.app;
+    MainState &v = me.vars;
+    trap(me.program.services, &me, [&] {
+        if (me.Text1->text() == QLatin1String("*"))
+            return;
+        if (v.QuestionIndex == MainState::Questions) {
+            const QString next = app.MissCount != 0
+                                     ? QStringLiteral("地域変更かリトライをクリックしてください！")
+                                     : QStringLiteral("地域変更をクリックしてください！");
+            MsgBox(me.program.services, &me, QStringLiteral("終わりです。\r") + next, MsgButtons::Ok,
+                   MsgIcon::Exclamation, QStringLiteral("エラー"));
+            return;
+        }
+        stopFlight(me);
+        me.MMCbad.Command(QStringLiteral("prev"));
+        hantei(me);
+        me.Text1->clear();
+        increment(v.QuestionIndex);
+        RecordSet &table = rs(app.TownTable);
+        table.moveFirst();
+        table.move(v.QuestionOrder(v.QuestionIndex));
+        me.txtKaisuu->setText(QString::number(table.recordCount() - v.QuestionIndex));
+        if (v.QuestionIndex == MainState::Questions) {
+            han(me);
+            me.SetFocus(me.cmdTiikihenkou);
+        } else {
+            map(me);
+            me.SetFocus(me.Text1);
+        }
+    });
+}
+
+void hantei(FrmMain &me)
+{
+    AppState &app = me.program.app;
+    MainState &v = me.vars;
+    trap(me.program.services, &me, [&] {
+        const QString rightName = me.txtFields(0)->text();
+        if (me.Text1->text() == rightName) {
+            playCue(me.MMC);
+            handOverSprites(me);
+            maperase(me);
+            return;
+        }
+        handOverSprites(me);
+        v.BurningPlane->show();
+        playCue(me.MMCbad);
+        increment(app.MissCount);
+        me.lblMatigai->show();
+        me.txtMatigai->show();
+        me.txtMatigai->setText(QString::number(app.MissCount));
+        v.MissAnswers(app.MissCount) = rightName + QLatin1Char('\t') + me.Text1->text();
+        me.lblAnswer->setText(rightName + QStringLiteral("　だびした"));
+        me.picAnswer->show();
+        MsgBox(me.program.services, &me, QStringLiteral("このズアホ"), MsgButtons::Ok, MsgIcon::None,
+               QStringLiteral("間違い"));
+        me.picAnswer->hide();
+        v.BurningPlane->hide();
+        const RecordSet &active = v.RetryMode ? rs(app.RetryList) : rs(app.TownTable);
+        appendCopy(rs(app.MissList), active);
+    });
+}

@@ -1,0 +1,76 @@
+#include "ui/MapBox.h"
+
+#include "app/AppError.h"
+#include "map/MapScene.h"
+#include "ui/Twips.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPaintEvent>
+
+MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scene)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::NoFocus);
+    for (const Sprite *sprite : {&scene.imgPlane, &scene.imgPlaneL, &scene.imgFirePlane, &scene.imgFPL})
+        m_sprites.insert(sprite->picture(), QPixmap(sprite->picture()));
+    connect(&scene, &MapScene::areaChanged, this, [this](const QRect &twips) {
+        update(Twips::toPx(twips).adjusted(-1, -1, 1, 1));
+    });
+}
+
+void MapBox::LoadPicture(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        throw Errors::fileNotFound(path);
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Errors::invalidPicture(path);
+    m_picture = QPixmap::fromImage(image);
+    update();
+}
+
+void MapBox::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, palette().window());
+    if (!m_picture.isNull())
+        painter.drawPixmap(dirty.topLeft(), m_picture, dirty);
+    // From the bottom: markers 59 to 48, the jet pictures, markers 47 to 1.
+    drawMarkers(painter, MapScene::MarkerCount, MapScene::FirstMarkerUnderPlanes, dirty);
+    drawSprites(painter, dirty);
+    drawMarkers(painter, MapScene::FirstMarkerUnderPlanes - 1, 1, dirty);
+}
+
+void MapBox::drawMarkers(QPainter &painter, int from, int to, const QRect &dirty) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor outline = palette().color(QPalette::WindowText);
+    for (int i = from; i >= to; --i) {
+        const Marker &marker = m_scene.ShaAfurika(i);
+        if (!marker.Visible())
+            continue;
+        const QRectF circle = QRectF(Twips::toPx(marker.circle())).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (!circle.toAlignedRect().intersects(dirty))
+            continue;
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(marker.FillColor());
+        painter.drawEllipse(circle);
+    }
+}
+
+void MapBox::drawSprites(QPainter &painter, const QRect &dirty) const
+{
+    for (const Sprite *sprite :
+         {&m_scene.imgPlane, &m_scene.imgPlaneL, &m_scene.imgFirePlane, &m_scene.imgFPL}) {
+        if (!sprite->Visible())
+            continue;
+        const QRect box = Twips::toPx(sprite->rect());
+        if (box.intersects(dirty))
+            painter.drawPixmap(box.topLeft(), m_sprites.value(sprite->picture()));
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QWidget>
+
+class MapScene;
+
+// The map picture box: draws its picture at natural size from the top-left
+// corner, then the markers and jet pictures of the scene in their drawing order.
+class MapBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MapBox(MapScene &scene, QWidget *parent);
+
+    // Replaces the picture by the file's; fails if it is missing or unreadable.
+    void LoadPicture(const QString &path);
+    const QPixmap &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void drawMarkers(class QPainter &painter, int from, int to, const QRect &dirty) const;
+    void drawSprites(QPainter &painter, const QRect &dirty) const;
+
+    MapScene &m_scene;
+    QPixmap m_picture;
+    QHash<QString, QPixmap> m_sprites;
+};
