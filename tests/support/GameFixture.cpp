@@ -1,0 +1,78 @@
+#include "GameFixture.h"
+
+#include "ui/FrmMain.h"
+#include "ui/FrmSEISEKI.h"
+#include "ui/FrmTassei.h"
+#include "ui/RichTextBox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+GameFixture::GameFixture(const QString &userName)
+    : program(fake.services), main(program.frmMain())
+{
+    program.app.AppFolder = folder.path();
+    program.app.UserName = userName;
+    fake.modal.onShow = [](QDialog &window) {
+        // The return button of each window, as the player presses it.
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            const QString name = button->objectName();
+            if (name == QLatin1String("cmdOK") || name == QLatin1String("Command1")) {
+                button->click();
+                return;
+            }
+        }
+        window.hide();
+    };
+    program.frmSEISEKI();
+    program.frmTassei();
+    main.Form_Load();
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main))
+        qWarning("GameFixture: the main window did not become active");
+}
+
+GameFixture::~GameFixture() = default;
+
+void GameFixture::start(int option)
+{
+    main.selectOption(option);
+    QTest::keyClick(main.optWhich(option), Qt::Key_Return);
+}
+
+void GameFixture::answer(const QString &text)
+{
+    main.Text1->setText(text);
+    QTest::keyClick(main.Text1, Qt::Key_Return);
+}
+
+QString GameFixture::expected() const
+{
+    return main.txtFields(0)->text();
+}
+
+void GameFixture::playNormal(const QList<int> &misses)
+{
+    while (main.vars.QuestionIndex < MainState::Questions) {
+        const int question = main.vars.QuestionIndex + 1;
+        answer(misses.contains(question) ? QStringLiteral("x") : expected());
+    }
+}
+
+QString GameFixture::logText() const
+{
+    RichTextBox box;
+    box.LoadFile(folder.file(QStringLiteral("Wmiss.rtf")));
+    return box.text();
+}
+
+int GameFixture::visibleMarkers() const
+{
+    int count = 0;
+    for (int i = 1; i <= MapScene::MarkerCount; ++i)
+        count += main.scene.ShaAfurika(i).Visible() ? 1 : 0;
+    return count;
+}
