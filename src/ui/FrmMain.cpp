@@ -405,9 +405,12 @@ void FrmMain::keyPressEvent(QKeyEvent *event)
         return;
     }
     // A focused command button takes Enter itself; otherwise the default button does.
+    const auto usable = [this](QPushButton *button) {
+        return button && button->isVisibleTo(this) && button->isEnabled();
+    };
     auto *focused = qobject_cast<QPushButton *>(focusWidget());
-    QPushButton *target = focused ? focused : m_default.data();
-    if (target && target->isVisibleTo(this) && target->isEnabled())
+    QPushButton *target = usable(focused) ? focused : m_default.data();
+    if (usable(target))
         target->click();
     event->accept();
 }

@@ -39,6 +39,7 @@ GameFixture::~GameFixture() = default;
 
 void GameFixture::start(int option)
 {
+    main.optWhich(option)->setFocus();
     main.selectOption(option);
     QTest::keyClick(main.optWhich(option), Qt::Key_Return);
 }
