@@ -1,7 +1,73 @@
 #include "ui/FrmAbout.h"
 
 #include "app/Program.h"
+#include "ui/Fonts.h"
+#include "ui/Twips.h"
 
-FrmAbout::FrmAbout(Program &program) : m_program(program) {}
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 
-void FrmAbout::Form_Load() {}
+namespace {
+
+constexpr int ClientWidth = 7245;
+constexpr int ClientHeight = 8205;
+
+} // namespace
+
+// A fixed frame with a title but no close, minimize or maximize button.
+FrmAbout::FrmAbout(Program &program)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_program(program)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setFont(Fonts::pGothic(12, true));
+    setFixedSize(Twips::toPx(ClientWidth), Twips::toPx(ClientHeight));
+
+    lblTitle = new QLabel(QStringLiteral("Zunkera"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setFont(Fonts::font(Fonts::Pop, 18, true));
+    Twips::move(lblTitle, 2085, 300);
+    lblTitle->adjustSize();
+
+    Label1 = new QLabel(QStringLiteral("Ver.1"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Twips::move(Label1, 5850, 405);
+    Label1->adjustSize();
+
+    // The picture keeps its own size from the top-left; the box cuts it off.
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setPixmap(QPixmap(QStringLiteral(":/about-map.png")));
+    Twips::place(Picture1, 45, 1035, 7140, 5745);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setFont(Fonts::pGothic(9));
+    Twips::place(cmdOK, 3060, 7500, 1310, 345);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+}
+
+void FrmAbout::Form_Load()
+{
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 500);
+}
+
+void FrmAbout::cmdOK_Click()
+{
+    hide();
+}
+
+void FrmAbout::keyPressEvent(QKeyEvent *event)
+{
+    // OK is the cancel button too.
+    if (event->matches(QKeySequence::Cancel)) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

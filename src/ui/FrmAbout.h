@@ -3,15 +3,29 @@
 #include <QDialog>
 
 class Program;
+class QLabel;
+class QPushButton;
 
+// Product name, version and a map of the municipalities with their names.
+// Created once; its OK button only hides it.
 class FrmAbout : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit FrmAbout(Program &program);
     void Form_Load();
 
-private:
+    QLabel *lblTitle;
+    QLabel *Label1;
+    QLabel *Picture1;
+    QPushButton *cmdOK;
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void cmdOK_Click();
+
     Program &m_program;
 };

@@ -3,15 +3,20 @@
 #include <QWidget>
 
 class Program;
+class QLabel;
 
+// The product name and version, on screen while the main window loads.
 class FrmSplash : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     explicit FrmSplash(Program &program);
     void Form_Load();
 
-private:
+    QLabel *lblProductName;
+    QLabel *lblVersion;
+
+  private:
     Program &m_program;
 };

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store, addressed by application, section and key.
+// Values are plain strings.
+QString GetSetting(const QString &appName, const QString &section, const QString &key,
+                   const QString &defaultValue = QString());
+void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
