@@ -45,6 +45,8 @@ public:
     virtual ~ProcessControl() = default;
     // Ends the program at once; the real one does not return.
     virtual void endNow() = 0;
+    // Only a test's process control comes back from endNow.
+    virtual bool hasEnded() const = 0;
 };
 
 class Clock

@@ -28,6 +28,8 @@ void Main(Program &program)
 
     FrmLogin &login = program.frmLogin();
     program.services.modal.showModal(login);
+    if (program.services.process.hasEnded())
+        return;
     if (program.isLoaded(&login))
         program.unload(&login);
 

@@ -132,6 +132,7 @@ void FrmMain::buildStartPanel()
         auto *option = new QRadioButton(captions[i], Frame1);
         option->setObjectName(QStringLiteral("optWhich%1").arg(i));
         option->setFont(Fonts::pGothic(12, true));
+        option->setBackgroundRole(QPalette::Window);
         setBackColor(option, Colours::White);
         setForeColor(option, QColor(64, 64, 64));
         Twips::place(option, places[i].x(), places[i].y(), places[i].width(), places[i].height());

@@ -22,6 +22,7 @@ class ExitProcess : public ProcessControl
 {
 public:
     void endNow() override;
+    bool hasEnded() const override { return false; }
 };
 
 class SystemClock : public Clock

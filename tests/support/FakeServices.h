@@ -59,6 +59,7 @@ class FakeProcess : public ProcessControl
 {
 public:
     void endNow() override { ++ends; }
+    bool hasEnded() const override { return ends > 0; }
     int ends = 0;
 };
 
