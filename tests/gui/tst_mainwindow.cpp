@@ -151,7 +151,7 @@ private slots:
                                              "MMCputi Open", "MMCshut Open"}));
     }
 
-    void missingFilesAtLoad_data()
+    void badFilesAtLoad_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("opened");
@@ -159,17 +159,28 @@ private slots:
         QTest::newRow("first sound") << "good2.WAV" << QStringList();
         QTest::newRow("fourth sound") << "bad.wav"
                                       << QStringList({"MMC Open", "MMCerai Open", "MMCstart Open"});
+        QTest::newRow("corrupt sound") << "!dialog.WAV"
+                                       << QStringList({"MMC Open", "MMCerai Open", "MMCstart Open",
+                                                       "MMCbad Open"});
+        QTest::newRow("corrupt database") << "!kestoradaze.mdb" << QStringList();
     }
 
-    // A missing file stops the load handler with one message naming it; the
+    // A missing or broken file stops the load handler with one message naming it; the
     // program stays up with its start panel not ready (QuizIdle False).
-    void missingFilesAtLoad()
+    void badFilesAtLoad()
     {
         QFETCH(QString, file);
         QFETCH(QStringList, opened);
         FakeServices fake;
         TestFolder folder;
-        folder.remove(file);
+        // A leading "!" names a file that is there but holds garbage.
+        const bool corrupt = file.startsWith(QLatin1Char('!'));
+        if (corrupt)
+            file.remove(0, 1);
+        if (corrupt)
+            folder.write(file, QByteArray("not what it claims to be\n").repeated(40));
+        else
+            folder.remove(file);
         Program program(fake.services);
         program.app.AppFolder = folder.path();
         program.frmSplash();
@@ -182,7 +193,7 @@ private slots:
         QVERIFY(!program.app.QuizIdle);
         QVERIFY(program.isFrmSplashLoaded());
         QCOMPARE(fake.sound.commands, opened);
-        QVERIFY(!QFile::exists(folder.file(file)));
+        QCOMPARE(QFile::exists(folder.file(file)), corrupt);
     }
 
     void closingAsksFirst_data()
