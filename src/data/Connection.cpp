@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -23,12 +24,17 @@ Connection::~Connection()
 
 QString Connection::dataSourceOf(const QString &connectionString)
 {
-    const QString key = QStringLiteral("data source=");
-    for (const QString &part : connectionString.split(QLatin1Char(';'))) {
-        if (part.trimmed().startsWith(key, Qt::CaseInsensitive))
-            return part.trimmed().mid(key.size());
-    }
-    return QString();
+    // The file comes last, and a folder's name may itself hold ';' or look like
+    // a key: the first key found starts the path, which runs to the end.
+    static const QRegularExpression key(QStringLiteral("(^|;)\\s*data source="),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = key.match(connectionString);
+    if (!match.hasMatch())
+        return QString();
+    QString path = connectionString.mid(match.capturedEnd());
+    if (path.endsWith(QLatin1Char(';')))
+        path.chop(1);
+    return path;
 }
 
 void Connection::open()

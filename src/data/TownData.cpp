@@ -96,7 +96,8 @@ void validateTownTable(RecordSet &table)
         bool ok = false;
         const QVariant idValue = cursor.field(0);
         const int id = idValue.toInt(&ok);
-        if (!ok || id < 1 || id > Towns)
+        // A fractional Id would be rounded onto another municipality's marker.
+        if (!ok || id < 1 || id > Towns || idValue.toDouble() != id)
             throw refuse(QStringLiteral("%1 行目の Id '%2' が 1 から %3 の範囲にありません。")
                              .arg(row)
                              .arg(idValue.toString())
