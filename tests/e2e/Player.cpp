@@ -1,0 +1,72 @@
+#include "Player.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+bool Player::startAndLogIn(const QString &name, bool remember, const QString &executable,
+                           const QString &folder)
+{
+    if (!m_desktop.launch(executable, folder))
+        return false;
+    const QString login = m_desktop.waitForWindow(QStringLiteral("ログイン"));
+    if (login.isEmpty() || !m_desktop.focus(login) || !m_desktop.click(login, Place::NameBox) ||
+        !m_desktop.type(name))
+        return false;
+    if (remember && !m_desktop.click(login, Place::RememberTick))
+        return false;
+    if (!m_desktop.key(QStringLiteral("Return")) || !m_desktop.waitUntilGone(login))
+        return false;
+    m_main = m_desktop.waitForWindow(QStringLiteral("Zunkera"));
+    return !m_main.isEmpty() && m_desktop.focus(m_main);
+}
+
+bool Player::waitForCaption(const QString &caption, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString now;
+    do {
+        now = m_desktop.title(m_main);
+        if (now == caption)
+            return true;
+        QThread::msleep(50);
+    } while (timer.elapsed() < timeoutMs);
+    return m_desktop.fail(QStringLiteral("the main window reads \"%1\", not \"%2\"").arg(now, caption));
+}
+
+bool Player::answer(const QString &text)
+{
+    return m_desktop.type(text) && m_desktop.key(QStringLiteral("Return"));
+}
+
+bool Player::answerWrong(const QString &text)
+{
+    if (!focusMain() || !m_desktop.type(text) || !m_desktop.key(QStringLiteral("Return")))
+        return false;
+    const QString box = m_desktop.waitForWindow(QStringLiteral("間違い"), 10000);
+    return !box.isEmpty() && m_desktop.focus(box) && m_desktop.key(QStringLiteral("Return")) &&
+           m_desktop.waitUntilGone(box) && focusMain();
+}
+
+bool Player::quit()
+{
+    if (!focusMain() || !m_desktop.key(QStringLiteral("ctrl+q")))
+        return false;
+    const QString box = m_desktop.waitForWindow(QStringLiteral("Zunkera"), 10000, {m_main});
+    if (box.isEmpty() || !m_desktop.focus(box) || !m_desktop.key(QStringLiteral("Return")))
+        return false;
+    int code = -1;
+    return m_desktop.waitForExit(15000, &code) && code == 0;
+}
+
+QPoint Player::clientOrigin()
+{
+    const QRect frame = m_desktop.geometry(m_main);
+    return QPoint(frame.x(), frame.bottom() + 1 - Place::MainClientHeight);
+}
+
+bool Player::clickMain(QPoint at)
+{
+    const QRect frame = m_desktop.geometry(m_main);
+    return m_desktop.click(m_main, at + clientOrigin() - frame.topLeft());
+}

@@ -1,0 +1,162 @@
+#include "Desktop.h"
+#include "Player.h"
+#include "ResultsLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// cmake --install of this build: the program folder, the desktop entry that
+// starts the game in it, the icon, and a results log that is never replaced.
+class TestE2eInstall : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void installLaysOutTheProgram_data();
+    void installLaysOutTheProgram();
+    void installingAgainKeepsTheResultsLog();
+    void desktopEntryStartsTheGame();
+
+  private:
+    bool install(const QString &prefix, const QString &destDir = QString());
+    QString m_error;
+};
+
+namespace {
+
+QMap<QString, QString> desktopEntry(const QString &path)
+{
+    QMap<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n'))
+        if (line.contains('='))
+            values.insert(line.section('=', 0, 0), line.section('=', 1));
+    return values;
+}
+
+QString unquoted(QString text)
+{
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+} // namespace
+
+bool TestE2eInstall::install(const QString &prefix, const QString &destDir)
+{
+    QProcess cmake;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DESTDIR");
+    if (!destDir.isEmpty())
+        env.insert("DESTDIR", destDir);
+    cmake.setProcessEnvironment(env);
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(ZUNKERA_CMAKE, {"--install", ZUNKERA_BUILD_DIR, "--prefix", prefix});
+    if (!cmake.waitForFinished(120000)) {
+        cmake.kill();
+        cmake.waitForFinished(5000);
+        m_error = "cmake --install timed out";
+        return false;
+    }
+    m_error = QString::fromUtf8(cmake.readAll());
+    return cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
+}
+
+void TestE2eInstall::installLaysOutTheProgram_data()
+{
+    QTest::addColumn<bool>("staged");
+    QTest::newRow("prefix") << false;
+    QTest::newRow("DESTDIR and prefix") << true;
+}
+
+void TestE2eInstall::installLaysOutTheProgram()
+{
+    QFETCH(bool, staged);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString prefix = staged ? QStringLiteral("/opt/zunkera-test") : dir.filePath("prefix");
+    const QString destDir = staged ? dir.filePath("stage") : QString();
+    QVERIFY2(install(prefix, destDir), qPrintable(m_error));
+    const QString root = destDir + prefix;
+
+    const QString folder = root + "/share/zunkera";
+    const QDir built(ZUNKERA_PROGRAM_DIR);
+    for (const QString &name : built.entryList(QDir::Files)) {
+        if (name == "Wmiss.rtf")
+            continue;
+        QVERIFY2(QFile::exists(folder + '/' + name), qPrintable(name + " is not installed"));
+        QVERIFY2(readFile(folder + '/' + name) == readFile(built.filePath(name)),
+                 qPrintable(name + " differs"));
+    }
+    for (const char *needed : {"zunkera", "kestoradaze.mdb", "kestoraken.jpg", "shou.jpg", "good2.WAV",
+                               "beste.WAV", "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV"})
+        QVERIFY2(QFile::exists(folder + '/' + needed), needed);
+    QVERIFY(QFileInfo(folder + "/zunkera").isExecutable());
+    // A fresh log is the empty one, whatever the build's folder holds.
+    QCOMPARE(readFile(folder + "/Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
+
+    // The entry names the final place, not the staging area.
+    const QMap<QString, QString> entry = desktopEntry(root + "/share/applications/zunkera.desktop");
+    QCOMPARE(entry.value("Type"), QString("Application"));
+    QCOMPARE(entry.value("Path"), prefix + "/share/zunkera");
+    QCOMPARE(unquoted(entry.value("Exec")), prefix + "/share/zunkera/zunkera");
+    QCOMPARE(entry.value("Icon"), QString("zunkera"));
+
+    const QImage icon(root + "/share/icons/hicolor/256x256/apps/zunkera.png");
+    QVERIFY2(!icon.isNull(), "no icon");
+    QCOMPARE(icon.size(), QSize(256, 256));
+}
+
+void TestE2eInstall::installingAgainKeepsTheResultsLog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString prefix = dir.filePath("prefix");
+    QVERIFY2(install(prefix), qPrintable(m_error));
+    const QString folder = prefix + "/share/zunkera";
+
+    const QByteArray history = "{\\rtf1\\ansi\\ansicpg932 \\par played\\par}";
+    {
+        QFile log(folder + "/Wmiss.rtf");
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(history);
+    }
+    QVERIFY(QFile::remove(folder + "/kestoradaze.mdb"));
+    QVERIFY2(install(prefix), qPrintable(m_error));
+    QCOMPARE(readFile(folder + "/Wmiss.rtf"), history);
+    QVERIFY2(QFile::exists(folder + "/kestoradaze.mdb"), "installing again did not restore the database");
+}
+
+void TestE2eInstall::desktopEntryStartsTheGame()
+{
+    const QStringList missing = Desktop::missingTools({"Xvfb", "xdotool", "xkbcomp"});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable("missing tools for end-to-end tests: " + missing.join(' ')));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString prefix = dir.filePath("prefix");
+    QVERIFY2(install(prefix), qPrintable(m_error));
+    const QMap<QString, QString> entry = desktopEntry(prefix + "/share/applications/zunkera.desktop");
+
+    Desktop desktop;
+    Player player(desktop);
+    QVERIFY2(desktop.start(), desktop.error());
+    QVERIFY2(player.startAndLogIn("install", false, unquoted(entry.value("Exec")), entry.value("Path")),
+             player.error());
+    // A game starts: the installed folder holds the database and the map.
+    QVERIFY2(desktop.key("Return"), desktop.error());
+    QVERIFY2(player.waitForCaption("市区町村名問題順次モード"), player.error());
+    QVERIFY2(desktop.windows("Zunkera").isEmpty(), "an error box came up");
+    QVERIFY2(player.quit(), player.error());
+}
+
+QTEST_GUILESS_MAIN(TestE2eInstall)
+#include "tst_e2e_install.moc"
