@@ -7,7 +7,8 @@ class QPushButton;
 class RichTextBox;
 
 // The results window: the entry of the game just ended (Ric2) or the whole
-// results log (Ric1), and the two hidden boxes that append to the log.
+// results log (Ric1), and the two hidden boxes that append to the log. Only
+// its return button closes it.
 class FrmSEISEKI : public QDialog
 {
     Q_OBJECT
@@ -25,9 +26,21 @@ public:
     QPushButton *cmdRuikei;
 
     // Loads the log into Ric1 and switches to the cumulative view; fails
-    // (with Ric1 left empty) if the log cannot be read.
+    // (with Ric1 left empty and the view as it was) if the log cannot be read.
     void enterCumulativeView();
 
+public slots:
+    // Esc does not close the window.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void cmdOK_Click();
+    void cmdCLEAR_Click();
+    void cmdRuikei_Click();
+    QString logPath() const;
+
     Program &m_program;
 };

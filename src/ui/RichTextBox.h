@@ -3,8 +3,9 @@
 #include <QPlainTextEdit>
 
 // A rich-text box holding plain text: set content, get text, load and save an
-// RTF file. Line breaks go in as CR LF or lone LF and come out as CR LF; a
-// trailing line break is kept. Saving and loading give back the same text.
+// RTF file. Line breaks go in as CR LF, lone LF or lone CR and come out as
+// CR LF; a trailing line break is kept. Saving and loading give back the same
+// text. The player only reads it.
 class RichTextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -16,17 +17,22 @@ public:
     void setText(const QString &text);
     // The content, each line break as CR LF.
     QString text() const;
-    // Replaces the content by the RTF document at path; fails if it cannot be read.
+    // Replaces the content by the plain text of the RTF document at path.
+    // Fails if the file is missing, unreadable or not RTF; the content is
+    // then left as it was.
     void LoadFile(const QString &path);
-    // Writes the content as an RTF document to path, replacing the file at once.
+    // Writes the content as an RTF document to path, replacing the file in one
+    // step: it is either the old file or the new one, never half of one. Fails
+    // on a read-only file or an unwritable folder, leaving the file as it was.
     void SaveFile(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void replaceContent(QString text);
     void syncView();
 
-    QString m_text; // lines separated by LF
+    QString m_text; // lines separated by CR LF
     bool m_viewStale = false;
 };

@@ -1,0 +1,365 @@
+#include "results/RtfReader.h"
+#include "results/RtfWriter.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QByteArray Footer = QByteArrayLiteral("\\par\n}\n");
+
+QByteArray header()
+{
+    return Rtf::write(QString()).chopped(Footer.size());
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QString read(const QByteArray &document)
+{
+    return Rtf::plainText(document).value_or(QStringLiteral("<not RTF>"));
+}
+
+// A results log of entries with misses, as the game writes it.
+QString sampleLog(int entries)
+{
+    QString log;
+    for (int i = 0; i < entries; ++i) {
+        log += QStringLiteral("\n山田太郎\t2024/05/07\t9:05:07\n\t市区町村名問題ランダムモード  $$$$$\n\n"
+                              "解 答\t  誤 答\n") +
+               QString(45, QLatin1Char('*')) + QStringLiteral("\n表町\tソボマ\n\n") +
+               QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  1/59\n") +
+               QString(45, QLatin1Char('*'));
+    }
+    return log;
+}
+
+} // namespace
+
+class TestRtf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void writerFormat_data();
+    void writerFormat();
+    void writerTakesCrLfAndCrAsLineBreaks();
+    void emptyLogAssetIsTheEmptyDocument();
+    void shiftJisFallbacksAloneGiveTheText_data();
+    void shiftJisFallbacksAloneGiveTheText();
+    void legacyControlLog();
+    void legacyTrailBytes_data();
+    void legacyTrailBytes();
+    void wordProcessorDocument();
+    void codePages_data();
+    void codePages();
+    void finalParagraphMark_data();
+    void finalParagraphMark();
+    void malformed_data();
+    void malformed();
+    void garbageNeverCrashes();
+    void notRtfFailsNamingTheFile();
+};
+
+void TestRtf::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one break") << QStringLiteral("\n");
+    QTest::newRow("only breaks") << QStringLiteral("\n\n\n");
+    QTest::newRow("no break") << QStringLiteral("abc");
+    QTest::newRow("trailing break") << QStringLiteral("abc\n");
+    QTest::newRow("two trailing breaks") << QStringLiteral("abc\n\n");
+    QTest::newRow("leading break") << QStringLiteral("\nabc");
+    QTest::newRow("tabs") << QStringLiteral("\ta\t\tb\t");
+    QTest::newRow("braces and backslashes") << QStringLiteral("{}\\ \\par {\\rtf1 x} \\'41 \\u65 }{");
+    QTest::newRow("spaces around breaks") << QStringLiteral("  a \n b  \n  ");
+    QTest::newRow("digits and hyphens after words") << QStringLiteral("\n123\n-5\t-\t7");
+    QTest::newRow("japanese") << QStringLiteral(
+        "山田太郎\t2024/05/07\t9:05:07\n\t市区町村名問題ランダムモード  $$$$$");
+    QTest::newRow("shift-jis trail bytes 5c 7b 7d") << QStringLiteral("表ソボマ十予能ア");
+    QTest::newRow("half-width katakana") << QStringLiteral("ｱｲｳｴｵﾞ");
+    QTest::newRow("not in shift-jis") << QStringLiteral("é€¥〜😀Ω");
+    QTest::newRow("outside the BMP") << QStringLiteral("a😀b\n𠮷野家\n");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x");
+    QTest::newRow("control characters")
+        << QStringLiteral("a") + QChar(1) + QChar(0x1F) + QChar(0x7F) + QChar(0) + QStringLiteral("b");
+    QTest::newRow("special spaces") << QStringLiteral("\u00A0\u3000\uFEFF\uFFFD\u2028");
+    QTest::newRow("results log") << sampleLog(3);
+    QString longText;
+    for (int i = 0; i < 20000; ++i)
+        longText += QStringLiteral("行%1\t{x}\\😀 ").arg(i) + (i % 7 == 0 ? QStringLiteral("\n") : QString());
+    QTest::newRow("very long") << longText;
+}
+
+void TestRtf::roundTrip()
+{
+    QFETCH(QString, text);
+    const QByteArray document = Rtf::write(text);
+    for (const char byte : document)
+        QVERIFY2(uchar(byte) < 0x80, "the writer writes 7-bit RTF only");
+    QCOMPARE(read(document), text);
+    QCOMPARE(Rtf::plainText(document, Rtf::LineBreak::CrLf),
+             QString(text).replace(u'\n', QStringLiteral("\r\n")));
+}
+
+void TestRtf::writerFormat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("letters need a delimiter") << QStringLiteral("abc") << QByteArray(" abc");
+    QTest::newRow("trailing break") << QStringLiteral("abc\n") << QByteArray(" abc\\par");
+    QTest::newRow("space after a word") << QStringLiteral("\n x") << QByteArray("\\par  x");
+    QTest::newRow("symbols need none") << QStringLiteral("$a\n*") << QByteArray("$a\\par*");
+    QTest::newRow("escapes") << QStringLiteral("\\{}") << QByteArray("\\\\\\{\\}");
+    QTest::newRow("tab") << QStringLiteral("\tb") << QByteArray("\\tab b");
+    QTest::newRow("two-byte fallback") << QStringLiteral("あ") << QByteArray("\\uc2\\u12354\\'82\\'a0");
+    QTest::newRow("trail byte 5c as hex") << QStringLiteral("表") << QByteArray("\\uc2\\u-30616\\'95\\'5c");
+    QTest::newRow("one-byte fallback") << QStringLiteral("ｱ") << QByteArray("\\u-143\\'b1");
+    QTest::newRow("count switches back")
+        << QStringLiteral("あｱ") << QByteArray("\\uc2\\u12354\\'82\\'a0\\uc1\\u-143\\'b1");
+    QTest::newRow("no shift-jis") << QStringLiteral("é") << QByteArray("\\u233?");
+    QTest::newRow("surrogate pair") << QStringLiteral("😀") << QByteArray("\\u-10179?\\u-8704?");
+}
+
+void TestRtf::writerFormat()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, body);
+    QCOMPARE(Rtf::write(text), header() + body + Footer);
+}
+
+void TestRtf::writerTakesCrLfAndCrAsLineBreaks()
+{
+    QCOMPARE(Rtf::write(QStringLiteral("a\r\nb\r\n")), Rtf::write(QStringLiteral("a\nb\n")));
+    QCOMPARE(Rtf::write(QStringLiteral("a\rb\r")), Rtf::write(QStringLiteral("a\nb\n")));
+    QCOMPARE(Rtf::write(QStringLiteral("\r\r\n")), Rtf::write(QStringLiteral("\n\n")));
+}
+
+void TestRtf::emptyLogAssetIsTheEmptyDocument()
+{
+    QFile asset(QStringLiteral(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
+    QVERIFY(asset.open(QIODevice::ReadOnly));
+    QCOMPARE(asset.readAll(), Rtf::write(QString()));
+}
+
+void TestRtf::shiftJisFallbacksAloneGiveTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("log") << sampleLog(2);
+    QTest::newRow("mixed widths") << QStringLiteral("ｱあ\tｲい\nΩ表{}");
+}
+
+// A reader that ignores the Unicode escapes must get the same text from the
+// Shift-JIS fallbacks: the fallback bytes and their counts must be right.
+void TestRtf::shiftJisFallbacksAloneGiveTheText()
+{
+    QFETCH(QString, text);
+    QString legacy = QString::fromLatin1(Rtf::write(text));
+    legacy.remove(QRegularExpression(QStringLiteral("\\\\uc?-?[0-9]+")));
+    QCOMPARE(read(legacy.toLatin1()), text);
+}
+
+void TestRtf::legacyControlLog()
+{
+    const QString expected =
+        QStringLiteral("\n山田太郎\t2024/05/07\t9:05:07\n\t市区町村名問題ランダムモード  $$$$$\n\n"
+                       "解 答\t  誤 答\n") +
+        QString(45, QLatin1Char('*')) + QStringLiteral("\n表町\tソボマ\n\n十日町\t予能ｱア\n\n") +
+        QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  2/59\n") + QString(45, QLatin1Char('*'));
+    QCOMPARE(read(fixture(QStringLiteral("legacy-log.rtf"))), expected);
+}
+
+void TestRtf::legacyTrailBytes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("5c as hex") << QByteArray("\\'95\\'5c") << QStringLiteral("表");
+    QTest::newRow("5c escaped") << QByteArray("\\'95\\\\") << QStringLiteral("表");
+    QTest::newRow("7b escaped") << QByteArray("\\'83\\{") << QStringLiteral("ボ");
+    QTest::newRow("7d escaped") << QByteArray("\\'83\\}") << QStringLiteral("マ");
+    QTest::newRow("7b raw") << QByteArray("\\'83{x") << QStringLiteral("ボx");
+    QTest::newRow("7d raw") << QByteArray("\\'83}x") << QStringLiteral("マx");
+    QTest::newRow("printable trail raw") << QByteArray("\\'83A") << QStringLiteral("ア");
+    QTest::newRow("raw 8-bit bytes") << QByteArray("\x95\\\\\x83\x41") << QStringLiteral("表ア");
+    QTest::newRow("uppercase hex") << QByteArray("\\'82\\'A0") << QStringLiteral("あ");
+    QTest::newRow("single byte between pairs")
+        << QByteArray("\\'82\\'a0\\'b1\\'82\\'a2") << QStringLiteral("あｱい");
+    QTest::newRow("pair around a line end") << QByteArray("\\'82\r\n\\'a0") << QStringLiteral("あ");
+    QTest::newRow("lead byte cut by a word") << QByteArray("\\'82\\par x") << QStringLiteral("\uFFFD\nx");
+    QTest::newRow("lead byte at the end") << QByteArray("x\\'82") << QStringLiteral("x\uFFFD");
+    QTest::newRow("invalid trail") << QByteArray("\\'81\\'20z") << QStringLiteral("\uFFFD z");
+}
+
+void TestRtf::legacyTrailBytes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QCOMPARE(read("{\\rtf1\\ansi\\ansicpg932\\deff0 " + body + "}"), text);
+}
+
+void TestRtf::wordProcessorDocument()
+{
+    const QString expected = QStringLiteral(
+        "Café au lait — price\u00A010–12 ‘x’ “y” •\n日本東京あいx\nlink text\tafter\nnext\nitem\n"
+        "A1\tB1\t\nvisiblelast\u2011line😀");
+    QCOMPARE(read(fixture(QStringLiteral("wordprocessor.rtf"))), expected);
+}
+
+void TestRtf::codePages_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1252 by default") << QByteArray("{\\rtf1\\ansi \\'e9\\'80}") << QStringLiteral("é€");
+    QTest::newRow("1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e9}") << QStringLiteral("й");
+    QTest::newRow("unknown code page reads as 1252")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e9}") << QStringLiteral("é");
+    QTest::newRow("font charset over document code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 A;}{\\f1\\fcharset128 "
+                      "B;}}\\'e9{\\f1\\'82\\'a0}\\'e9}")
+        << QStringLiteral("éあé");
+    QTest::newRow("default font's charset")
+        << QByteArray("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f1\\fcharset128 B;}}\\'82\\'a0\\plain\\'82\\'a2}")
+        << QStringLiteral("あい");
+    QTest::newRow("western font in a Japanese document")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 A;}{\\f1\\fcharset0 B;}}\\f1\\'e9}")
+        << QStringLiteral("é");
+}
+
+void TestRtf::codePages()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, text);
+    QCOMPARE(read(document), text);
+}
+
+void TestRtf::finalParagraphMark_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one mark") << QByteArray("a\\par") << QStringLiteral("a");
+    QTest::newRow("two marks") << QByteArray("a\\par\\par") << QStringLiteral("a\n");
+    QTest::newRow("mark only") << QByteArray("\\par") << QString();
+    QTest::newRow("no mark") << QByteArray("a\\par b") << QStringLiteral("a\nb");
+    QTest::newRow("mark then formatting") << QByteArray("a\\par\\pard\\plain{\\b}") << QStringLiteral("a");
+    QTest::newRow("mark then skipped text") << QByteArray("a\\par{\\*\\x y}") << QStringLiteral("a");
+    QTest::newRow("line is no paragraph mark") << QByteArray("a\\line") << QStringLiteral("a\n");
+    QTest::newRow("backslash newline is a mark") << QByteArray("a\\\n") << QStringLiteral("a");
+    QTest::newRow("mark inside a group") << QByteArray("{a\\par }") << QStringLiteral("a");
+}
+
+void TestRtf::finalParagraphMark()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    const QByteArray document = "{\\rtf1\\ansi " + body + "}\r\n";
+    QCOMPARE(read(document), text);
+    QCOMPARE(Rtf::plainText(document, Rtf::LineBreak::CrLf),
+             QString(text).replace(u'\n', QStringLiteral("\r\n")));
+}
+
+void TestRtf::malformed_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("white space only") << QByteArray("\xEF\xBB\xBF \r\n\t") << QString();
+    QTest::newRow("signature only") << QByteArray("{\\rtf") << QString();
+    QTest::newRow("byte order mark and spaces")
+        << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 a}") << QStringLiteral("a");
+    QTest::newRow("never closed") << QByteArray("{\\rtf1 abc{\\b def") << QStringLiteral("abcdef");
+    QTest::newRow("closed too often") << QByteArray("{\\rtf1 abc}}}def}") << QStringLiteral("abc");
+    QTest::newRow("cut after backslash") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a");
+    QTest::newRow("cut hex escape") << QByteArray("{\\rtf1 a\\'4") << QStringLiteral("a");
+    QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb");
+    QTest::newRow("cut control word") << QByteArray("{\\rtf1 a\\pa") << QStringLiteral("a");
+    QTest::newRow("cut parameter") << QByteArray("{\\rtf1 a\\u-") << QStringLiteral("a-");
+    QTest::newRow("huge parameter") << QByteArray("{\\rtf1 a\\u99999999999999999999999 b}")
+                                    << QStringLiteral("a\uFFFD");
+    QTest::newRow("huge negative parameter")
+        << QByteArray("{\\rtf1 \\u-99999999999999999999 b}") << QStringLiteral("\uFFFD");
+    QTest::newRow("huge fallback count")
+        << QByteArray("{\\rtf1 {\\uc99999999999 \\u65 bcd}e}") << QStringLiteral("Ae");
+    QTest::newRow("fallback ends at a group")
+        << QByteArray("{\\rtf1 {\\uc3\\u65 b}c}") << QStringLiteral("Ac");
+    QTest::newRow("huge binary length")
+        << QByteArray("{\\rtf1 a\\bin99999999999 bcd}") << QStringLiteral("a");
+    QTest::newRow("binary with braces") << QByteArray("{\\rtf1 a{\\bin5 }{\\\x01}b}") << QStringLiteral("ab");
+    QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
+    QTest::newRow("long control word")
+        << "{\\rtf1 \\" + QByteArray(100000, 'x') + " y}" << QStringLiteral("y");
+    QTest::newRow("deep nesting") << "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') +
+                                         "y}"
+                                  << QStringLiteral("xy");
+    QTest::newRow("deep nesting never closed")
+        << "{\\rtf1 " + QByteArray(1000000, '{') + "x" << QStringLiteral("x");
+    QTest::newRow("skipped group deeper than the limit")
+        << "{\\rtf1 {\\*\\x " + QByteArray(1000, '{') + "hidden" + QByteArray(1000, '}') + "}y}"
+        << QStringLiteral("y");
+    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << QStringLiteral("ab");
+    QTest::newRow("trailing garbage") << QByteArray("{\\rtf1 a}\\par xyz{") << QStringLiteral("a");
+    QTest::newRow("escaped line ends")
+        << QByteArray("{\\rtf1\\uc0 a\\u13 b\\u10 c\\u13 \\par}") << QStringLiteral("a\nb\nc\n");
+    QTest::newRow("unicode zero fallback count")
+        << QByteArray("{\\rtf1\\uc0\\u26481\\u20140 x}") << QStringLiteral("東京x");
+}
+
+void TestRtf::malformed()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, text);
+    QCOMPARE(read(document), text);
+}
+
+void TestRtf::garbageNeverCrashes()
+{
+    // Random bytes weighted towards RTF's own syntax, read whole and cut short.
+    QRandomGenerator random(20240507);
+    static const char alphabet[] = "{}\\'*u0123456789-abcfinprtx \r\n\x82\xa0\x95\x5c";
+    for (int round = 0; round < 300; ++round) {
+        QByteArray document("{\\rtf1\\ansi\\ansicpg932 ");
+        const int length = random.bounded(1, 4000);
+        for (int i = 0; i < length; ++i) {
+            document += random.bounded(4) == 0 ? char(random.bounded(256))
+                                               : alphabet[random.bounded(int(sizeof alphabet) - 1)];
+        }
+        for (const qsizetype cut : {document.size(), document.size() / 2, qsizetype(6)}) {
+            const std::optional<QString> text = Rtf::plainText(document.left(cut));
+            QVERIFY(text.has_value());
+            QVERIFY(text->size() <= cut);
+        }
+    }
+}
+
+void TestRtf::notRtfFailsNamingTheFile()
+{
+    const QString path = QStringLiteral("/tmp/some folder/Wmiss.rtf");
+    for (const QByteArray &document : {QByteArray("plain text"), QByteArray("{\\rt"), QByteArray("\\rtf1 {}"),
+                                       QByteArray("{ \\rtf1 a}"), QByteArray("{\\RTF1 a}")}) {
+        QVERIFY(!Rtf::isRtf(document));
+        QVERIFY(!Rtf::plainText(document).has_value());
+        try {
+            Rtf::readFile(document, path);
+            QFAIL("read a document that is not RTF");
+        } catch (const AppError &error) {
+            QCOMPARE(error.description(),
+                     QStringLiteral("ファイル '/tmp/some folder/Wmiss.rtf' は RTF 形式ではありません。"));
+        }
+    }
+    QCOMPARE(Rtf::readFile("{\\rtf1 a}", path), QStringLiteral("a"));
+}
+
+QTEST_APPLESS_MAIN(TestRtf)
+#include "tst_rtf.moc"
