@@ -46,6 +46,8 @@ void GameFixture::start(int option)
 
 void GameFixture::answer(const QString &text)
 {
+    // The player types into the answer box, clicking into it if need be.
+    main.Text1->setFocus();
     main.Text1->setText(text);
     QTest::keyClick(main.Text1, Qt::Key_Return);
 }

@@ -1,0 +1,135 @@
+// The results log in every state a player's disk can leave it in: a game's
+// end reports what went wrong clearly and loses nothing.
+#include "GameFixture.h"
+#include "ReadOnly.h"
+#include "ui/FrmMain.h"
+#include "ui/FrmSEISEKI.h"
+#include "ui/ImageControl.h"
+#include "ui/RichTextBox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+class BadLogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A log that has gone missing is created with the game's entry.
+    void missingLogIsCreated()
+    {
+        GameFixture game;
+        game.folder.remove("Wmiss.rtf");
+        game.start(0);
+        game.playNormal({1});
+        QCOMPARE(game.messages(), QStringList({"このズアホ"}));
+        QVERIFY(game.logText().startsWith(QStringLiteral("\r\nたろう\t")));
+        QCOMPARE(game.logText(), game.program.frmSEISEKI().Ric2->text());
+        QVERIFY(game.main.imgRetry2->isVisible());
+    }
+
+    // Still missing for the results menu: that is reported, nothing is created.
+    void missingLogForTheResultsMenu()
+    {
+        GameFixture game;
+        game.folder.remove("Wmiss.rtf");
+        game.main.mnuSeiseki->trigger();
+        QCOMPARE(game.messages().size(), 1);
+        QVERIFY(game.messages()[0].contains(game.folder.file("Wmiss.rtf")));
+        QCOMPARE(game.modals(), QStringList());
+        QVERIFY(!QFile::exists(game.folder.file("Wmiss.rtf")));
+    }
+
+    void unusableLog_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("folderReadOnly");
+        const QByteArray earlier("{\\rtf1\\ansi earlier game\\par\n}\n");
+        QTest::newRow("read-only file") << earlier << true << false;
+        QTest::newRow("read-only folder") << earlier << false << true;
+        QTest::newRow("not RTF") << QByteArray("PK\x03\x04 this is a zip, not a log") << false << false;
+        QTest::newRow("binary garbage") << QByteArray::fromHex("00ff10e3c1") << false << false;
+    }
+
+    // The file keeps its bytes, the entry is still shown, the retry offer
+    // keeps its state, and the player is told why.
+    void unusableLog()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, folderReadOnly);
+        GameFixture game;
+        game.folder.write("Wmiss.rtf", content);
+        game.start(0);
+        std::unique_ptr<ReadOnly> lock;
+        if (readOnly || folderReadOnly) {
+            lock = std::make_unique<ReadOnly>(readOnly ? game.folder.file("Wmiss.rtf") : game.folder.path());
+            if (!lock->ok())
+                QSKIP("this system does not let the test make the log read-only");
+        }
+        game.playNormal({1});
+        lock.reset();
+        QCOMPARE(game.folder.read("Wmiss.rtf"), content);
+        QCOMPARE(game.messages().size(), 2);
+        QCOMPARE(game.messages()[0], QStringLiteral("このズアホ"));
+        QVERIFY2(game.messages()[1].contains(game.folder.file("Wmiss.rtf")), qPrintable(game.messages()[1]));
+        QCOMPARE(game.fake.messages.shown[1].title, QStringLiteral("Zunkera"));
+        QVERIFY(!game.main.imgRetry2->isVisible());
+        QVERIFY(!game.main.mnuRetryOnly->isEnabled());
+        QCOMPARE(game.modals(), QStringList({"frmSEISEKI"}));
+        QVERIFY(game.program.frmSEISEKI().Ric2->text().startsWith(QStringLiteral("\r\nたろう\t")));
+        QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("終"));
+    }
+
+    // An empty file is an empty log.
+    void zeroByteLog()
+    {
+        GameFixture game;
+        game.folder.write("Wmiss.rtf", QByteArray());
+        game.start(0);
+        game.playNormal({1});
+        QCOMPARE(game.messages(), QStringList({"このズアホ"}));
+        QVERIFY(game.logText().startsWith(QStringLiteral("\r\nたろう\t")));
+    }
+
+    void veryLargeLog()
+    {
+        GameFixture game;
+        const QString entry = QStringLiteral("\r\nはなこ\t2024/05/06\t8:00:00\r\n\t市区町村名問題順次モード  $$$$$\r\n")
+                              + QString(49, QLatin1Char(' ')) + QStringLiteral("59問 全問正解\r\n")
+                              + QString(45, QLatin1Char('*'));
+        const QString earlier = entry.repeated(20000);
+        {
+            RichTextBox box;
+            box.setText(earlier);
+            box.SaveFile(game.folder.file("Wmiss.rtf"));
+        }
+        game.start(0);
+        game.playNormal({1});
+        QCOMPARE(game.messages(), QStringList({"このズアホ"}));
+        const QString log = game.logText();
+        QVERIFY(log.startsWith(earlier + QStringLiteral("\r\nたろう\t")));
+        QCOMPARE(log.size(), earlier.size() + game.program.frmSEISEKI().Ric2->text().size());
+    }
+
+    // Names and answers are stored as typed, whatever they hold.
+    void awkwardNamesAndAnswers()
+    {
+        const QString name = QStringLiteral("\\{名}\t前 😀") + QString(300, QChar(0x3042));
+        GameFixture game(name);
+        game.start(0);
+        const QString typed = QStringLiteral("{\\par}\\'82\t𠮷野家") + QString(500, QLatin1Char('x'));
+        while (game.main.vars.QuestionIndex < 59)
+            game.answer(game.main.vars.QuestionIndex == 0 ? typed : game.expected());
+        const QString log = game.logText();
+        QVERIFY(log.startsWith(QStringLiteral("\r\n") + name + QLatin1Char('\t')));
+        QVERIFY(log.contains(QStringLiteral("\r\n福島市\t") + typed + QStringLiteral("\r\n\r\n")));
+        QCOMPARE(log, game.program.frmSEISEKI().Ric2->text());
+    }
+};
+
+QTEST_MAIN(BadLogTest)
+#include "tst_badlog.moc"

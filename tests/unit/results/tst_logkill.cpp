@@ -1,0 +1,93 @@
+// Killing the program in the middle of a results-log save must never leave a
+// damaged or truncated log: it holds the old entries or the new ones.
+#include "ui/RichTextBox.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+const QString Entry = QStringLiteral("\r\nたろう\t2024/05/07\t9:05:07\r\n\t市区町村名問題順次モード  $$$$$\r\n")
+                      + QString(49, QLatin1Char(' ')) + QStringLiteral("59問 全問正解\r\n")
+                      + QString(45, QLatin1Char('*'));
+
+// The saving side: appends entries to the log as fast as it can, the way the
+// game does at the end of every game, until it is killed.
+int saveForever(const QString &path)
+{
+    for (;;) {
+        RichTextBox loaded;
+        loaded.LoadFile(path);
+        QString text = loaded.text();
+        if (text.size() > Entry.size() * 200)
+            text.clear();
+        RichTextBox saving;
+        saving.setText(text + Entry);
+        saving.SaveFile(path);
+    }
+}
+
+} // namespace
+
+class LogKillTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedSavesLeaveAWholeLog()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
+        RichTextBox empty;
+        empty.SaveFile(path);
+        const int kills = qEnvironmentVariableIntValue("ZUNKERA_LOG_KILLS") > 0
+                              ? qEnvironmentVariableIntValue("ZUNKERA_LOG_KILLS")
+                              : 1000;
+        int damaged = 0;
+        int grew = 0;
+        qsizetype lastSize = 0;
+        for (int i = 0; i < kills; ++i) {
+            QProcess saver;
+            saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
+            QVERIFY(saver.waitForStarted());
+            QThread::usleep(2000 + QRandomGenerator::global()->bounded(20000));
+            ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
+            QVERIFY(saver.waitForFinished());
+            RichTextBox box;
+            try {
+                box.LoadFile(path);
+            } catch (const std::exception &) {
+                ++damaged;
+                continue;
+            }
+            const QString text = box.text();
+            if (text.size() % Entry.size() != 0 || text != Entry.repeated(text.size() / Entry.size()))
+                ++damaged;
+            else if (text.size() != lastSize)
+                ++grew;
+            lastSize = text.size();
+        }
+        qInfo("%d kills: %d damaged logs, %d times the log had changed", kills, damaged, grew);
+        QCOMPARE(damaged, 0);
+        QVERIFY(grew > 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--save-forever") == 0) {
+        QApplication app(argc, argv);
+        return saveForever(QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    LogKillTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_logkill.moc"
