@@ -7,23 +7,13 @@
 #include "app/Trap.h"
 #include "app/modJapan.h"
 
+#include "FailureOf.h"
+
 #include <QtTest>
 
 #include <stdexcept>
 
 namespace {
-
-// The description of the failure a callable raises, or a null string.
-template <typename F>
-QString failureOf(F &&body)
-{
-    try {
-        body();
-    } catch (const AppError &error) {
-        return error.description();
-    }
-    return QString();
-}
 
 const QString Overflow = QStringLiteral("オーバーフローしました。");
 const QString OutOfRange = QStringLiteral("インデックスが有効範囲にありません。");

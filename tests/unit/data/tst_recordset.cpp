@@ -6,6 +6,8 @@
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 
+#include "FailureOf.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -14,17 +16,6 @@ using RecordSetOp = std::function<void(RecordSet &)>;
 Q_DECLARE_METATYPE(RecordSetOp)
 
 namespace {
-
-template <typename F>
-QString failureOf(F &&body)
-{
-    try {
-        body();
-    } catch (const AppError &error) {
-        return error.description();
-    }
-    return QString();
-}
 
 const QString NoCurrentRecord = QStringLiteral("BOF と EOF のいずれかが True になっているか、または現在のレコードが"
                                                "削除されています。要求された操作には、現在のレコードが必要です。");

@@ -13,27 +13,13 @@
 #include <QAction>
 #include <QPoint>
 #include <QTimer>
+#include "LoadedMainWindow.h"
+
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
-
-struct MainWindow
-{
-    TestFolder folder;
-    FakeServices fake;
-    Program program{fake.services};
-    FrmMain &me = load();
-
-    FrmMain &load()
-    {
-        program.app.AppFolder = folder.path();
-        FrmMain &main = program.frmMain();
-        main.Form_Load();
-        return main;
-    }
-};
 
 QPoint position(const Sprite &sprite)
 {
@@ -140,7 +126,7 @@ void TestFlight::firstFlightOfARun()
 {
     QFETCH(int, id);
     QFETCH(bool, facingLeft);
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     MapScene &s = me.scene;
     ketteisub(me);
@@ -169,7 +155,7 @@ void TestFlight::firstFlightOfARun()
 
 void TestFlight::everyMarkerFromEveryMarker()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     MapScene &s = me.scene;
     ketteisub(me);
@@ -225,7 +211,7 @@ void TestFlight::targetRightBelowTheJetArrivesWithoutMoving()
 {
     // Markers 28 and 29 share their Left: after a flight to 28 the jet stands
     // within 10 twips of 29's.
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     ask(me, 28);
@@ -250,7 +236,7 @@ void TestFlight::targetRightBelowTheJetArrivesWithoutMoving()
 
 void TestFlight::markerBlinksUntilTheAnswer()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     ask(me, 9);
@@ -276,7 +262,7 @@ void TestFlight::markerBlinksUntilTheAnswer()
 
 void TestFlight::stopInMidFlight()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     ask(me, 47);
@@ -309,7 +295,7 @@ void TestFlight::handOverMovesBothPlanesToTheJet()
 {
     QFETCH(int, id);
     QFETCH(int, ticks);
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     MapScene &s = me.scene;
     ketteisub(me);
@@ -351,7 +337,7 @@ void TestFlight::speedMenu()
 {
     QFETCH(QString, entry);
     QFETCH(int, interval);
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     const QList<QAction *> entries = {me.mnuFirst, me.mnuMiddle, me.mnuSlow};
     QCOMPARE(me.Timer1->interval(), 50);
@@ -375,7 +361,7 @@ void TestFlight::speedMenu()
 
 void TestFlight::speedChangeInFlightKeepsTheStep()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     ask(me, 47);
@@ -393,7 +379,7 @@ void TestFlight::speedChangeInFlightKeepsTheStep()
 
 void TestFlight::timersRunTheFlightByThemselves()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     me.mnuFirst->trigger();
     ketteisub(me);

@@ -13,6 +13,8 @@
 
 #include <QBuffer>
 #include <QTimer>
+#include "LoadedMainWindow.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -21,22 +23,6 @@ using Setup = std::function<void(FrmMain &)>;
 Q_DECLARE_METATYPE(Setup)
 
 namespace {
-
-struct MainWindow
-{
-    TestFolder folder;
-    FakeServices fake;
-    Program program{fake.services};
-    FrmMain &me = load();
-
-    FrmMain &load()
-    {
-        program.app.AppFolder = folder.path();
-        FrmMain &main = program.frmMain();
-        main.Form_Load();
-        return main;
-    }
-};
 
 QByteArray jpeg(QColor colour)
 {
@@ -114,7 +100,7 @@ private slots:
 
 void TestMarkers::allMarkersVisibleUntilTheFirstGame()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     QCOMPARE(visibleMarkers(w.me).size(), 59);
     for (const Sprite *sprite : {&w.me.scene.imgPlane, &w.me.scene.imgPlaneL, &w.me.scene.imgFirePlane,
                                  &w.me.scene.imgFPL})
@@ -123,7 +109,7 @@ void TestMarkers::allMarkersVisibleUntilTheFirstGame()
 
 void TestMarkers::ketteisubPreparesTheMap()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     AppState &app = w.program.app;
     MapScene &s = me.scene;
@@ -157,7 +143,7 @@ void TestMarkers::ketteisubPreparesTheMap()
 
 void TestMarkers::ketteisubReloadsThePicture()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     w.folder.write("kestoraken.jpg", jpeg(Qt::red));
     ketteisub(me);
@@ -189,7 +175,7 @@ void TestMarkers::badPictureIsReported()
     QFETCH(bool, missing);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     w.folder.write("kestoraken.jpg", jpeg(Qt::red));
     ketteisub(me);
@@ -213,7 +199,7 @@ void TestMarkers::badPictureIsReported()
 
 void TestMarkers::mapShowsTheMarkerOfTheCurrentRecord()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     w.program.app.TableOpen = false;
@@ -239,7 +225,7 @@ void TestMarkers::mapShowsTheMarkerOfTheCurrentRecord()
 
 void TestMarkers::maperaseHidesIt()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     moveTableTo(me, 12);
@@ -254,7 +240,7 @@ void TestMarkers::maperaseHidesIt()
 
 void TestMarkers::retryGameTakesTheIdFromRetryList()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     AppState &app = w.program.app;
     ketteisub(me);
@@ -320,7 +306,7 @@ void TestMarkers::questionWithoutAMarkerIsReported()
 {
     QFETCH(Setup, setup);
     QFETCH(QString, message);
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     setup(me);
@@ -335,7 +321,7 @@ void TestMarkers::questionWithoutAMarkerIsReported()
 
 void TestMarkers::picEraseHidesTheWholeMap()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     ketteisub(me);
     moveTableTo(me, 40);
@@ -365,7 +351,7 @@ void TestMarkers::circlesAreCentredInTheirBoxes()
     QFETCH(int, id);
     QFETCH(QRect, box);
     QFETCH(int, diameter);
-    MainWindow w;
+    LoadedMainWindow w;
     const Marker &marker = w.me.scene.ShaAfurika(id);
     QCOMPARE(marker.rect(), box);
     const QRect circle = marker.circle();
@@ -379,7 +365,7 @@ void TestMarkers::circlesAreCentredInTheirBoxes()
 
 void TestMarkers::markersAreDrawnAsFilledCircles()
 {
-    MainWindow w;
+    LoadedMainWindow w;
     FrmMain &me = w.me;
     const QColor grey(128, 128, 128);
     w.folder.write("kestoraken.jpg", jpeg(grey));
