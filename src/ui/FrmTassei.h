@@ -30,6 +30,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc: the window has no cancel button; only 戻る and the close box end it.
+    void reject() override {}
 
 private:
     void Form_Activate();

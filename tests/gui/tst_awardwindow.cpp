@@ -87,6 +87,7 @@ private slots:
     void labelsLieOnThePicture();
     void everyShowingSetsTheTextsAndReturnMarksIdle();
     void returnKeepsTheLoadedPicture();
+    void escapeDoesNotCloseIt();
     void closeBoxUnloadsAndTheNextShowingReloads();
     void badPictureIsReportedAndTheWindowStillWorks_data();
     void badPictureIsReportedAndTheWindowStillWorks();
@@ -189,6 +190,21 @@ void TestAwardWindow::returnKeepsTheLoadedPicture()
     QVERIFY(first);
     QCOMPARE(&f.program.frmTassei(), first.data());
     QCOMPARE(first->Image1->pixmap().size(), QSize(338, 356));
+}
+
+// Without a cancel button Esc is nothing to the window: the game stays
+// unfinished for the mode menu only if the player leaves by 戻る or the close box.
+void TestAwardWindow::escapeDoesNotCloseIt()
+{
+    Fixture f;
+    bool stillShown = false;
+    showAward(f, [&](FrmTassei &window) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        stillShown = window.isVisible();
+        pressReturn(window);
+    });
+    QVERIFY(stillShown);
+    QVERIFY(f.program.app.QuizIdle);
 }
 
 void TestAwardWindow::closeBoxUnloadsAndTheNextShowingReloads()
