@@ -192,8 +192,8 @@ void TestAwardWindow::returnKeepsTheLoadedPicture()
     QCOMPARE(first->Image1->pixmap().size(), QSize(338, 356));
 }
 
-// Without a cancel button Esc is nothing to the window: the game stays
-// unfinished for the mode menu only if the player leaves by 戻る or the close box.
+// The window has no cancel button: Esc does nothing, the player leaves by 戻る
+// or by the close box.
 void TestAwardWindow::escapeDoesNotCloseIt()
 {
     Fixture f;
