@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -17,16 +18,22 @@ const QString Entry = QStringLiteral("\r\nたろう\t2024/05/07\t9:05:07\r\n\t�
                       + QString(49, QLatin1Char(' ')) + QStringLiteral("59問 全問正解\r\n")
                       + QString(45, QLatin1Char('*'));
 
+// A log of this many entries takes a few milliseconds to save, so that most
+// kills land inside a save.
+constexpr int StartEntries = 1000;
+
 // The saving side: appends entries to the log as fast as it can, the way the
 // game does at the end of every game, until it is killed.
 int saveForever(const QString &path)
 {
+    std::fputs("saving\n", stdout);
+    std::fflush(stdout);
     for (;;) {
         RichTextBox loaded;
         loaded.LoadFile(path);
         QString text = loaded.text();
-        if (text.size() > Entry.size() * 200)
-            text.clear();
+        if (text.size() > Entry.size() * (StartEntries + 400))
+            text = Entry.repeated(StartEntries);
         RichTextBox saving;
         saving.setText(text + Entry);
         saving.SaveFile(path);
@@ -44,8 +51,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
-        RichTextBox empty;
-        empty.SaveFile(path);
+        RichTextBox start;
+        start.setText(Entry.repeated(StartEntries));
+        start.SaveFile(path);
         const int kills = qEnvironmentVariableIntValue("ZUNKERA_LOG_KILLS") > 0
                               ? qEnvironmentVariableIntValue("ZUNKERA_LOG_KILLS")
                               : 1000;
@@ -56,7 +64,8 @@ private slots:
             QProcess saver;
             saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
             QVERIFY(saver.waitForStarted());
-            QThread::usleep(2000 + QRandomGenerator::global()->bounded(20000));
+            QVERIFY(saver.waitForReadyRead(10000));
+            QThread::usleep(QRandomGenerator::global()->bounded(30000));
             ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished());
             RichTextBox box;
