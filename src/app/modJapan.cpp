@@ -23,7 +23,8 @@ QString programFolder(const QString &workingDirectory)
 
 void Main(Program &program)
 {
-    FrmMain &main = program.frmMain();
+    // The main window's instance is made when it is loaded (step 6): building
+    // its controls first would only keep the player waiting for the name dialog.
     program.app.AppFolder = programFolder(QDir::currentPath());
 
     FrmLogin &login = program.frmLogin();
@@ -41,6 +42,7 @@ void Main(Program &program)
     program.frmSEISEKI();
     program.frmTassei();
 
+    FrmMain &main = program.frmMain();
     main.Form_Load();
 
     main.show();
