@@ -1,17 +1,15 @@
 #include "ui/FrmTassei.h"
 
-#include "app/AppError.h"
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/ImageControl.h"
+#include "ui/Pictures.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -36,20 +34,6 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, Qt::Ali
     setForeColor(control, colour);
     control->setFont(font);
     return control;
-}
-
-QPixmap loadPicture(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        throw Errors::fileNotFound(path);
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        if (reader.error() == QImageReader::DeviceError || reader.error() == QImageReader::FileNotFoundError)
-            throw Errors::fileAccess(path);
-        throw Errors::invalidPicture(path);
-    }
-    return QPixmap::fromImage(image);
 }
 
 } // namespace
@@ -105,7 +89,7 @@ FrmTassei::FrmTassei(Program &program)
 void FrmTassei::Form_Load()
 {
     trap(m_program.services, this, [&] {
-        const QPixmap picture = loadPicture(m_program.app.path(AwardPicture));
+        const QPixmap picture = loadPictureFile(m_program.app.path(AwardPicture));
         Image1->setPixmap(picture);
         Image1->resize(picture.size());
     });

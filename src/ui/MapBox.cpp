@@ -1,11 +1,9 @@
 #include "ui/MapBox.h"
 
-#include "app/AppError.h"
 #include "map/MapScene.h"
+#include "ui/Pictures.h"
 #include "ui/Twips.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -22,14 +20,7 @@ MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scen
 
 void MapBox::LoadPicture(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        throw Errors::fileNotFound(path);
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw Errors::invalidPicture(path);
-    m_picture = QPixmap::fromImage(image);
+    m_picture = loadPictureFile(path);
     update();
 }
 
