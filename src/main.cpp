@@ -10,7 +10,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zunkera"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/airplane-icon.png")));
+    // As in the menu: the 32 px drawing for small sizes, the 256 px one above.
+    QIcon icon(QStringLiteral(":/airplane-icon.png"));
+    icon.addFile(QStringLiteral(":/zunkera.png"));
+    QApplication::setWindowIcon(icon);
     Fonts::installFontSubstitutes();
 
     RealServices services;

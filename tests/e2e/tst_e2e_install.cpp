@@ -10,8 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// cmake --install of this build: the program folder, the desktop entry that
-// starts the game in it, the icon, and a results log that is never replaced.
+// cmake --install of this build into a prefix: the read-only program files,
+// the launcher of the player's own program folder, the desktop entry that
+// starts it, icons and metadata.
 class TestE2eInstall : public QObject
 {
     Q_OBJECT
@@ -19,8 +20,7 @@ class TestE2eInstall : public QObject
   private slots:
     void installLaysOutTheProgram_data();
     void installLaysOutTheProgram();
-    void installingAgainKeepsTheResultsLog();
-    void desktopEntryStartsTheGame();
+    void desktopEntryStartsTheGameInThePlayersFolder();
 
   private:
     bool install(const QString &prefix, const QString &destDir = QString());
@@ -87,75 +87,67 @@ void TestE2eInstall::installLaysOutTheProgram()
     QVERIFY2(install(prefix, destDir), qPrintable(m_error));
     const QString root = destDir + prefix;
 
-    const QString folder = root + "/share/zunkera";
-    const QDir built(ZUNKERA_PROGRAM_DIR);
-    for (const QString &name : built.entryList(QDir::Files)) {
-        if (name == "Wmiss.rtf")
-            continue;
-        QVERIFY2(QFile::exists(folder + '/' + name), qPrintable(name + " is not installed"));
-        QVERIFY2(readFile(folder + '/' + name) == readFile(built.filePath(name)),
-                 qPrintable(name + " differs"));
-    }
+    const QString folder = root + "/lib/zunkera";
     for (const char *needed : {"zunkera", "kestoradaze.mdb", "kestoraken.jpg", "shou.jpg", "good2.WAV",
                                "beste.WAV", "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV"})
-        QVERIFY2(QFile::exists(folder + '/' + needed), needed);
+        QVERIFY2(readFile(folder + '/' + needed) ==
+                     readFile(QStringLiteral(ZUNKERA_PROGRAM_DIR "/") + needed),
+                 needed);
     QVERIFY(QFileInfo(folder + "/zunkera").isExecutable());
-    // A fresh log is the empty one, whatever the build's folder holds.
+    QVERIFY(QFileInfo(root + "/bin/zunkera").isExecutable());
+    // Every player starts from the empty log, whatever the build's folder holds.
     QCOMPARE(readFile(folder + "/Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
 
     // The entry names the final place, not the staging area.
-    const QMap<QString, QString> entry = desktopEntry(root + "/share/applications/zunkera.desktop");
+    const QMap<QString, QString> entry =
+        desktopEntry(root + "/share/applications/io.github.zunkera.Zunkera.desktop");
     QCOMPARE(entry.value("Type"), QString("Application"));
-    QCOMPARE(entry.value("Path"), prefix + "/share/zunkera");
-    QCOMPARE(unquoted(entry.value("Exec")), prefix + "/share/zunkera/zunkera");
+    QCOMPARE(unquoted(entry.value("Exec")), prefix + "/bin/zunkera");
     QCOMPARE(entry.value("Icon"), QString("zunkera"));
+    QVERIFY(QFile::exists(root + "/share/metainfo/io.github.zunkera.Zunkera.metainfo.xml"));
 
-    const QImage icon(root + "/share/icons/hicolor/256x256/apps/zunkera.png");
-    QVERIFY2(!icon.isNull(), "no icon");
-    QCOMPARE(icon.size(), QSize(256, 256));
-}
-
-void TestE2eInstall::installingAgainKeepsTheResultsLog()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString prefix = dir.filePath("prefix");
-    QVERIFY2(install(prefix), qPrintable(m_error));
-    const QString folder = prefix + "/share/zunkera";
-
-    const QByteArray history = "{\\rtf1\\ansi\\ansicpg932 \\par played\\par}";
-    {
-        QFile log(folder + "/Wmiss.rtf");
-        QVERIFY(log.open(QIODevice::WriteOnly));
-        log.write(history);
+    for (int size : {32, 48, 64, 128, 256}) {
+        const QImage icon(root + QString("/share/icons/hicolor/%1x%1/apps/zunkera.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
     }
-    QVERIFY(QFile::remove(folder + "/kestoradaze.mdb"));
-    QVERIFY2(install(prefix), qPrintable(m_error));
-    QCOMPARE(readFile(folder + "/Wmiss.rtf"), history);
-    QVERIFY2(QFile::exists(folder + "/kestoradaze.mdb"), "installing again did not restore the database");
 }
 
-void TestE2eInstall::desktopEntryStartsTheGame()
+void TestE2eInstall::desktopEntryStartsTheGameInThePlayersFolder()
 {
     const QStringList missing = Desktop::missingTools({"Xvfb", "xdotool", "xkbcomp"});
     if (!missing.isEmpty())
         QSKIP(qPrintable("missing tools for end-to-end tests: " + missing.join(' ')));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString prefix = dir.filePath("prefix");
+    // Blanks and Japanese in the prefix, as in a player's home.
+    const QString prefix = dir.filePath("インストール 先");
     QVERIFY2(install(prefix), qPrintable(m_error));
-    const QMap<QString, QString> entry = desktopEntry(prefix + "/share/applications/zunkera.desktop");
+    const QMap<QString, QString> entry =
+        desktopEntry(prefix + "/share/applications/io.github.zunkera.Zunkera.desktop");
 
     Desktop desktop;
     Player player(desktop);
     QVERIFY2(desktop.start(), desktop.error());
-    QVERIFY2(player.startAndLogIn("install", false, unquoted(entry.value("Exec")), entry.value("Path")),
-             player.error());
-    // A game starts: the installed folder holds the database and the map.
+    // Started from a folder without game files: the launcher picks the folder.
+    QVERIFY2(player.startAndLogIn("install", false, unquoted(entry.value("Exec")), prefix), player.error());
     QVERIFY2(desktop.key("Return"), desktop.error());
     QVERIFY2(player.waitForCaption("市区町村名問題順次モード"), player.error());
     QVERIFY2(desktop.windows("Zunkera").isEmpty(), "an error box came up");
     QVERIFY2(player.quit(), player.error());
+
+    const QString folder = desktop.workPath("home/.local/share/zunkera");
+    QCOMPARE(QFileInfo(folder + "/kestoraken.jpg").symLinkTarget(), prefix + "/lib/zunkera/kestoraken.jpg");
+    const QByteArray history = "{\\rtf1\\ansi\\ansicpg932 \\par played\\par}";
+    {
+        QFile log(folder + "/Wmiss.rtf");
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(history);
+    }
+    // Installing again, as an upgrade does, leaves the player's log alone.
+    QVERIFY(QFile::remove(prefix + "/lib/zunkera/kestoradaze.mdb"));
+    QVERIFY2(install(prefix), qPrintable(m_error));
+    QVERIFY2(QFile::exists(folder + "/kestoradaze.mdb"), "installing again did not restore the database");
+    QCOMPARE(readFile(folder + "/Wmiss.rtf"), history);
 }
 
 QTEST_GUILESS_MAIN(TestE2eInstall)

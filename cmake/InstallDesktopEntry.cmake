@@ -1,0 +1,10 @@
+# Runs at install time, when the final prefix is known (DESTDIR only stages).
+set(launcher "${CMAKE_INSTALL_PREFIX}/bin/zunkera")
+set(LAUNCHER_EXEC "${launcher}")
+if(launcher MATCHES "[ \t\"'\\$`]")
+  string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" LAUNCHER_EXEC "${launcher}")
+  set(LAUNCHER_EXEC "\"${LAUNCHER_EXEC}\"")
+endif()
+set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/io.github.zunkera.Zunkera.desktop")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/../packaging/io.github.zunkera.Zunkera.desktop.in" "${entry}" @ONLY)
+message(STATUS "Installing: ${entry}")
