@@ -1,0 +1,229 @@
+#include "Desktop.h"
+#include "Player.h"
+#include "ResultsLog.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Debian package of this build, unpacked into a throw-away root: what it
+// holds, and players who start the game from its menu entry, each in a
+// program folder of their own.
+class TestE2ePackage : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void packageHoldsTheProgramReadOnly();
+    void nothingRunsOnInstallOrRemoval();
+    void playerPlaysInTheirOwnFolder();
+    void secondPlayerHasOwnLogAndName();
+
+  private:
+    bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr,
+                 int timeoutMs = 300000);
+    QString root(const QString &path = QString()) const { return m_dir.filePath("root") + path; }
+    QString playerFolder(const QString &home) const
+    {
+        return m_desktop.workPath(home + "/.local/share/zunkera");
+    }
+    QString installedLauncher() const;
+
+    QTemporaryDir m_dir;
+    QString m_deb;
+    QString m_error;
+    Desktop m_desktop;
+    Player m_player{m_desktop};
+    const QString m_name = QStringLiteral("佐藤 一郎");
+    const QString m_secondName = QStringLiteral("田中 次郎");
+};
+
+bool TestE2ePackage::runTool(const QString &program, const QStringList &arguments, QString *output,
+                             int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        m_error = program + " did not finish: " + process.errorString();
+        return false;
+    }
+    const QString text = QString::fromUtf8(process.readAll());
+    if (output)
+        *output = text;
+    m_error = program + ' ' + arguments.join(' ') + ": " + text;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void TestE2ePackage::initTestCase()
+{
+    const QString cpack = QFileInfo(ZUNKERA_CMAKE).dir().filePath("cpack");
+    const QStringList missing = Desktop::missingTools(
+        {"Xvfb", "xdotool", "xkbcomp", "soffice", "dpkg-deb", "dpkg-shlibdeps", "dpkg", cpack});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable("missing tools for the package test: " + missing.join(' ')));
+    QVERIFY(m_dir.isValid());
+
+    const QString out = m_dir.filePath("package");
+    QVERIFY2(runTool(cpack, {"--config", ZUNKERA_BUILD_DIR "/CPackConfig.cmake", "-B", out}),
+             qPrintable(m_error));
+    const QStringList debs = QDir(out).entryList({"*.deb"}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    m_deb = QDir(out).filePath(debs.first());
+    QVERIFY2(runTool("dpkg-deb", {"-x", m_deb, root()}), qPrintable(m_error));
+}
+
+void TestE2ePackage::cleanup()
+{
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "program output:" << m_desktop.programOutput();
+    m_desktop.kill();
+}
+
+QString TestE2ePackage::installedLauncher() const
+{
+    QSettings entry(root("/usr/share/applications/io.github.zunkera.Zunkera.desktop"), QSettings::IniFormat);
+    return root(entry.value("Desktop Entry/Exec").toString());
+}
+
+void TestE2ePackage::packageHoldsTheProgramReadOnly()
+{
+    QString arch;
+    QVERIFY2(runTool("dpkg", {"--print-architecture"}, &arch), qPrintable(m_error));
+    QCOMPARE(QFileInfo(m_deb).fileName(), QString("zunkera_%1_%2.deb").arg(ZUNKERA_VERSION, arch.trimmed()));
+
+    QString depends;
+    QVERIFY2(runTool("dpkg-deb", {"-f", m_deb, "Depends"}, &depends), qPrintable(m_error));
+    // Found by shlibdeps, and the run-time needs it cannot see.
+    for (const char *needed : {"libqt6widgets6", "libqt6multimedia6", "libqt6sql6-sqlite", "qt6-qpa-plugins",
+                               "fonts-ipafont-gothic", "fonts-rocknroll"})
+        QVERIFY2(depends.contains(QLatin1String(needed)),
+                 qPrintable(QString(needed) + " missing in " + depends));
+
+    // Nothing a player could write, and nothing outside /usr.
+    QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        const QString path = file.filePath().mid(root().size());
+        QVERIFY2(path.startsWith("/usr"), qPrintable(path));
+        QVERIFY2(!(file.permissions() & (QFile::WriteGroup | QFile::WriteOther)), qPrintable(path));
+    }
+    const QString lib = root("/usr/lib/zunkera/");
+    for (const char *needed : {"kestoradaze.mdb", "kestoraken.jpg", "shou.jpg", "good2.WAV", "beste.WAV",
+                               "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV"})
+        QVERIFY2(readFile(lib + needed) == readFile(QStringLiteral(ZUNKERA_PROGRAM_DIR "/") + needed),
+                 needed);
+    QCOMPARE(readFile(lib + "Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
+    QVERIFY(QFileInfo(lib + "zunkera").isExecutable());
+    QCOMPARE(installedLauncher(), root("/usr/bin/zunkera"));
+    QVERIFY(QFileInfo(installedLauncher()).isExecutable());
+    for (int size : {32, 48, 64, 128, 256})
+        QCOMPARE(QImage(root(QString("/usr/share/icons/hicolor/%1x%1/apps/zunkera.png").arg(size))).size(),
+                 QSize(size, size));
+
+    // The metadata names the release being packaged.
+    const QByteArray metainfo = readFile(root("/usr/share/metainfo/io.github.zunkera.Zunkera.metainfo.xml"));
+    QVERIFY2(metainfo.contains("<release version=\"" ZUNKERA_VERSION "\""), "metainfo names another release");
+}
+
+void TestE2ePackage::nothingRunsOnInstallOrRemoval()
+{
+    // Removing or purging the package must leave players' folders alone: no
+    // maintainer script, no configuration file that purge would delete.
+    const QString control = m_dir.filePath("control");
+    QVERIFY2(runTool("dpkg-deb", {"-e", m_deb, control}), qPrintable(m_error));
+    QStringList files = QDir(control).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, QStringList({"control", "md5sums"}));
+}
+
+void TestE2ePackage::playerPlaysInTheirOwnFolder()
+{
+    const QStringList names = municipalities();
+    QCOMPARE(names.size(), 59);
+    QVERIFY2(m_desktop.start(), m_desktop.error());
+    QVERIFY2(m_desktop.mapCharacters(names.join(QString()) + m_name + m_secondName), m_desktop.error());
+    const QByteArray testFolderLog = readFile(m_desktop.file("Wmiss.rtf"));
+
+    // Started as the menu starts it, from a folder that holds no game files.
+    QVERIFY2(m_player.startAndLogIn(m_name, true, installedLauncher(), m_desktop.workPath("home")),
+             m_player.error());
+    const QString folder = playerFolder("home");
+    const QString log = folder + "/Wmiss.rtf";
+    QCOMPARE(readFile(log), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
+    QCOMPARE(QFileInfo(folder + "/kestoradaze.mdb").symLinkTarget(),
+             root("/usr/lib/zunkera/kestoradaze.mdb"));
+
+    const QString title = QStringLiteral("市区町村名問題順次モード");
+    QVERIFY2(m_player.focusMain() && m_desktop.key("Return"), m_desktop.error());
+    QVERIFY2(m_player.waitForCaption(title), m_player.error());
+    ExpectedEntry entry{m_name, title};
+    entry.notBefore = QDateTime::currentDateTime();
+    const QByteArray before = readFile(log);
+    for (const QString &name : names)
+        QVERIFY2(m_player.answer(name), m_player.error());
+    const QString award = m_desktop.waitForWindow("Zunkera", 30000, {m_player.mainWindow()});
+    QVERIFY2(!award.isEmpty(), m_desktop.error());
+    // It opens maximized; a window manager may be missing to make it so.
+    const QRect screen(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight);
+    if (m_desktop.geometry(award) != screen)
+        QVERIFY2(m_desktop.resize(award, screen), m_desktop.error());
+    QVERIFY2(m_desktop.click(award, Place::AwardBack), m_desktop.error());
+    QVERIFY2(waitForChange(log, before), "no entry was written into the player's log");
+    entry.notAfter = QDateTime::currentDateTime();
+    QVERIFY2(m_player.quit(), m_player.error());
+
+    OfficeReader office;
+    QString text;
+    QVERIFY2(office.read(log, &text), office.error());
+    const QString problem = compareLog(text, {entry});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(readFile(m_desktop.file("Wmiss.rtf")), testFolderLog);
+}
+
+void TestE2ePackage::secondPlayerHasOwnLogAndName()
+{
+    if (m_desktop.display().isEmpty())
+        QSKIP("the first player did not play");
+    const QByteArray firstLog = readFile(playerFolder("home") + "/Wmiss.rtf");
+    const QString firstSettings = m_desktop.workPath("home/.config/TheKestora.conf");
+    const QByteArray firstName = readFile(firstSettings);
+    QVERIFY(firstName.contains("chkname=true"));
+
+    // Another account on the same machine: its own home and nothing else.
+    const QString home = m_desktop.workPath("home2");
+    const QString start = m_desktop.workPath("second-player.sh");
+    QVERIFY(QDir().mkpath(home));
+    {
+        QFile script(start);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QString("#!/bin/sh\nexport HOME='%1' XDG_CONFIG_HOME='%1/.config' "
+                             "XDG_DATA_HOME='%1/.local/share'\nexec '%2'\n")
+                         .arg(home, installedLauncher())
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(start, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // A remembered name of the first player would lock the box and ignore what is typed.
+    QVERIFY2(m_player.startAndLogIn(m_secondName, true, start, home), m_player.error());
+    QVERIFY2(m_player.quit(), m_player.error());
+    QSettings second(home + "/.config/TheKestora.conf", QSettings::IniFormat);
+    QCOMPARE(second.value("Startup/txtname").toString(), m_secondName);
+    QCOMPARE(readFile(playerFolder("home2") + "/Wmiss.rtf"),
+             readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
+    QCOMPARE(readFile(playerFolder("home") + "/Wmiss.rtf"), firstLog);
+    QCOMPARE(readFile(firstSettings), firstName);
+}
+
+QTEST_GUILESS_MAIN(TestE2ePackage)
+#include "tst_e2e_package.moc"
