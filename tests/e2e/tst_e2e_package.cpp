@@ -174,11 +174,8 @@ void TestE2ePackage::playerPlaysInTheirOwnFolder()
         QVERIFY2(m_player.answer(name), m_player.error());
     const QString award = m_desktop.waitForWindow("Zunkera", 30000, {m_player.mainWindow()});
     QVERIFY2(!award.isEmpty(), m_desktop.error());
-    // It opens maximized; a window manager may be missing to make it so.
-    const QRect screen(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight);
-    if (m_desktop.geometry(award) != screen)
-        QVERIFY2(m_desktop.resize(award, screen), m_desktop.error());
-    QVERIFY2(m_desktop.click(award, Place::AwardBack), m_desktop.error());
+    // Its only button has the focus: no place to click that depends on the screen.
+    QVERIFY2(m_desktop.focus(award) && m_desktop.key("space"), m_desktop.error());
     QVERIFY2(waitForChange(log, before), "no entry was written into the player's log");
     entry.notAfter = QDateTime::currentDateTime();
     QVERIFY2(m_player.quit(), m_player.error());
