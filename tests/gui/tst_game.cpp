@@ -1,6 +1,7 @@
 // Whole games played through the main window: what the player sees and hears,
 // and what lands in the results log.
 #include "GameFixture.h"
+#include "SourceTowns.h"
 #include "app/Program.h"
 #include "data/RecordSet.h"
 #include "ui/Colours.h"
@@ -23,18 +24,6 @@
 
 namespace {
 
-QStringList tableNames()
-{
-    QFile csv(QStringLiteral(ZUNKERA_SOURCE_DIR "/../shared/data/municipalities.csv"));
-    QStringList names;
-    if (csv.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (int i = 1; i < lines.size(); ++i)
-            names << lines[i].section(QLatin1Char(','), 1, 1);
-    }
-    return names;
-}
-
 const QString Stars(45, QLatin1Char('*'));
 
 QString entryHead(const QString &caption)
@@ -49,11 +38,17 @@ class GameTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Every game below is checked against the names in the table's source.
+    void initTestCase()
+    {
+        QString why;
+        names = sourceTownNames(&why);
+        QVERIFY2(!names.isEmpty(), qPrintable(why));
+    }
+
     void perfectSequentialGame()
     {
         GameFixture game;
-        const QStringList names = tableNames();
-        QCOMPARE(names.size(), 59);
         game.start(0);
         QStringList asked;
         bool awardSeenAtZero = false;
@@ -96,7 +91,6 @@ private slots:
     void randomGameAsksEveryRecordOnce()
     {
         GameFixture game;
-        const QStringList names = tableNames();
         QStringList firstOrders;
         for (int round = 0; round < 2; ++round) {
             game.start(1);
@@ -124,7 +118,6 @@ private slots:
     void gameWithMissesThenRetry()
     {
         GameFixture game;
-        const QStringList names = tableNames();
         game.start(0);
         int resultsShown = 0;
         QString resultsCaption;
@@ -364,7 +357,7 @@ private slots:
             asked << game.expected();
             game.answer(game.expected());
         }
-        QCOMPARE(asked, QStringList({"二本松市", tableNames()[5]}));
+        QCOMPARE(asked, QStringList({"二本松市", names[5]}));
         // Once the menu has closed, what it put aside is gone: F4 after a
         // change retries nothing.
         emit game.main.mnuMode->aboutToShow();
@@ -444,6 +437,9 @@ private slots:
         QVERIFY(both.startsWith(first + QStringLiteral("\r\nたろう\t")));
         QCOMPARE(both.count(QStringLiteral("  $$$$$")), 2);
     }
+
+private:
+    QStringList names;
 };
 
 QTEST_MAIN(GameTest)

@@ -1,6 +1,7 @@
 // Opening the municipality database and its table, with the real file and with
 // broken ones.
 #include "FakeServices.h"
+#include "SourceTowns.h"
 #include "TestFolder.h"
 
 #include "app/AppError.h"
@@ -77,22 +78,6 @@ QByteArray digest(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-// The municipality names in marker order, from the shared data if it is at hand.
-QStringList sharedNames()
-{
-    QFile csv(QStringLiteral(ZUNKERA_SOURCE_DIR "/../shared/data/municipalities.csv"));
-    QStringList names;
-    if (!csv.open(QIODevice::ReadOnly | QIODevice::Text))
-        return names;
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (int i = 1; i < lines.size(); ++i) {
-        const QStringList cells = lines[i].split(QLatin1Char(','));
-        if (cells.size() >= 2 && cells[0].toInt() == i)
-            names.append(cells[1].trimmed());
-    }
-    return names;
 }
 
 } // namespace
@@ -350,11 +335,10 @@ void TestTownDatabase::realTableIsTheMunicipalities()
 
     QCOMPARE(names.mid(0, 3), (QStringList{"福島市", "二本松市", "伊達市"}));
     QCOMPARE(names.mid(56, 3), (QStringList{"新地町", "飯舘村", "いわき市"}));
-    const QStringList shared = sharedNames();
-    if (shared.isEmpty())
-        qWarning("shared municipality list not found; compared the first and last names only");
-    else
-        QCOMPARE(names, shared);
+    QString why;
+    const QStringList source = sourceTownNames(&why);
+    QVERIFY2(!source.isEmpty(), qPrintable(why));
+    QCOMPARE(names, source);
 }
 
 void TestTownDatabase::reopeningEveryGameReplacesTheTable()
