@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,7 +55,7 @@ FrmAbout::FrmAbout(Program &program)
 void FrmAbout::Form_Load()
 {
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 500);
+    WindowPlacement::centre(this, 500);
 }
 
 void FrmAbout::cmdOK_Click()

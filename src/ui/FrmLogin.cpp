@@ -6,6 +6,7 @@
 #include "app/Trap.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -65,7 +66,7 @@ FrmLogin::FrmLogin(Program &program)
 void FrmLogin::Form_Load()
 {
     trap(m_program.services, this, [&] {
-        Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 1500);
+        WindowPlacement::centre(this, 1500);
         const QString remember =
             GetSetting(SettingsApp, SettingsSection, QStringLiteral("chkname"), QStringLiteral("false"));
         if (remember == QLatin1String("false")) {

@@ -20,6 +20,7 @@
 #include "ui/MainMenus.h"
 #include "ui/MapBox.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -362,7 +363,10 @@ void FrmMain::Form_Load()
         openDatabase(app);
         app.TableOpen = false;
         setWindowTitle(AppTitle);
-        Twips::move(Frame1, (Twips::screenWidth() - 5565) / 2, 1700);
+        // Centred on the screen, which on a wide screen would put the panel
+        // partly or wholly beside the client area; there it is centred in it.
+        Twips::move(Frame1, WindowPlacement::keepInside((Twips::screenWidth() - 5565) / 2, 5565, ClientWidth),
+                    1700);
         Twips::move(Frame2, 9750, 0);
         Twips::move(PicAfurika, 0, 0);
         Frame2->hide();
@@ -379,7 +383,7 @@ void FrmMain::Form_Load()
             players[i]->FileName = app.path(files[i]);
             players[i]->Command(QStringLiteral("Open"));
         }
-        Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 0);
+        WindowPlacement::centre(this, 0);
         if (program.isFrmSplashLoaded())
             program.unload(&program.frmSplash());
         app.QuizIdle = true;

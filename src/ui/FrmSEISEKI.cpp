@@ -7,6 +7,7 @@
 #include "ui/Fonts.h"
 #include "ui/RichTextBox.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -96,7 +97,7 @@ FrmSEISEKI::FrmSEISEKI(Program &program)
 
 void FrmSEISEKI::Form_Load()
 {
-    Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 500);
+    WindowPlacement::centre(this, 500);
 }
 
 void FrmSEISEKI::enterCumulativeView()

@@ -4,6 +4,7 @@
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLabel>
 
@@ -47,5 +48,5 @@ FrmSplash::FrmSplash(Program &program)
 
 void FrmSplash::Form_Load()
 {
-    Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 1200);
+    WindowPlacement::centre(this, 1200);
 }

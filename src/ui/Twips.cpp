@@ -22,15 +22,4 @@ int screenWidth()
     return fromPx(screen ? screen->geometry().width() : 0);
 }
 
-void placeWindow(QWidget *window, int left, int top)
-{
-    window->move(toPx(left), toPx(top));
-}
-
-int windowWidth(const QWidget *window)
-{
-    // Before the window system has framed a window, its frame is not known yet.
-    return fromPx(window->frameGeometry().width());
-}
-
 } // namespace Twips

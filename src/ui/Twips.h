@@ -28,7 +28,4 @@ void place(QWidget *control, int left, int top, int width, int height);
 void move(QWidget *control, int left, int top);
 // The width of the whole display in twips.
 int screenWidth();
-// Left and Top of a top-level window in twips, its frame included.
-void placeWindow(QWidget *window, int left, int top);
-int windowWidth(const QWidget *window);
 } // namespace Twips

@@ -34,7 +34,12 @@ private slots:
         QVERIFY(m.Frame1->isVisible());
         QVERIFY(!m.Frame2->isVisible());
         QVERIFY(!m.PicAfurika->isVisible());
-        QCOMPARE(m.Frame1->pos(), QPoint(Twips::toPx((Twips::screenWidth() - 5565) / 2), Twips::toPx(1700)));
+        // Centred on the screen where that keeps it inside the client area.
+        const QRect panel = m.Frame1->geometry();
+        QVERIFY(m.client->rect().contains(panel));
+        const int formula = Twips::toPx((Twips::screenWidth() - 5565) / 2);
+        if (formula >= 0 && formula + panel.width() <= m.client->width())
+            QCOMPARE(panel.topLeft(), QPoint(formula, Twips::toPx(1700)));
         QCOMPARE(m.Frame2->pos(), QPoint(650, 0));
         QCOMPARE(m.PicAfurika->pos(), QPoint(0, 0));
         QVERIFY(m.optWhich(0)->isChecked());
@@ -47,6 +52,23 @@ private slots:
         // The expected answer lies below the client area, never seen.
         QVERIFY(m.txtFields(0)->geometry().top() >= m.client->height());
         QCOMPARE(game.messages(), QStringList());
+    }
+
+    // Placed by its laid-out size and frame, not by the default size of a
+    // window not yet shown: the frame's top on the screen's top, centred, or
+    // at the left edge where the screen is narrower.
+    void placedByItsWholeFrame()
+    {
+        GameFixture game;
+        FrmMain &m = game.main;
+        const QRect screen = m.screen()->geometry();
+        const QRect frame = m.frameGeometry();
+        QVERIFY(frame.width() > m.client->width());
+        QCOMPARE(frame.top(), screen.top());
+        const int left = std::max(0, (screen.width() - frame.width()) / 2);
+        QCOMPARE(frame.left(), screen.left() + left);
+        if (frame.width() <= screen.width())
+            QVERIFY(screen.contains(frame));
     }
 
     void designValues_data()
