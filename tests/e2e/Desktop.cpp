@@ -107,21 +107,27 @@ QString keysymName(char32_t c)
 
 } // namespace
 
-Desktop::Desktop()
+Desktop::Desktop(QSize screen, int scale)
+    : m_screen(screen)
+    , m_scale(scale)
 {
     m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     endWithParent(m_program, SIGKILL);
+    endWithParent(m_windowManager, SIGTERM);
     endWithParent(m_xvfb, SIGTERM);
 }
 
 Desktop::~Desktop()
 {
     kill();
-    if (m_xvfb.state() != QProcess::NotRunning) {
-        m_xvfb.terminate();
-        if (!m_xvfb.waitForFinished(5000)) {
-            m_xvfb.kill();
-            m_xvfb.waitForFinished(2000);
+    for (QProcess *process : {&m_windowManager, &m_xvfb}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(2000);
         }
     }
 }
@@ -129,8 +135,9 @@ Desktop::~Desktop()
 QStringList Desktop::missingTools(const QStringList &tools)
 {
     QStringList missing;
-    for (const QString &tool : tools)
-        if (QStandardPaths::findExecutable(tool).isEmpty())
+    const QStringList own = {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"};
+    for (const QString &tool : own + tools)
+        if (!missing.contains(tool) && QStandardPaths::findExecutable(tool).isEmpty())
             missing << tool;
     return missing;
 }
@@ -163,7 +170,7 @@ bool Desktop::start()
 
     // -displayfd picks a free display, so test programs can run side by side;
     // -noreset keeps the keymap when the last client leaves.
-    const QString screen = QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight);
+    const QString screen = QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height());
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -181,7 +188,28 @@ bool Desktop::start()
         return fail(QStringLiteral("Xvfb did not report its display: ") +
                     QString::fromLocal8Bit(m_xvfb.readAllStandardError()));
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    return true;
+    return startWindowManager();
+}
+
+bool Desktop::startWindowManager()
+{
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(10000))
+        return fail(QStringLiteral("openbox did not start"));
+    // It announces itself on the root window once it manages windows.
+    QElapsedTimer timer;
+    timer.start();
+    QString out;
+    while (timer.elapsed() < 20000 && m_windowManager.state() == QProcess::Running) {
+        if (run(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5000, &out) &&
+            out.contains(QLatin1String("window id")))
+            return true;
+        QThread::msleep(PollMs);
+    }
+    return fail(QStringLiteral("openbox does not manage windows: ") +
+                QString::fromLocal8Bit(m_windowManager.readAll()));
 }
 
 QString Desktop::folder() const
@@ -211,6 +239,8 @@ QProcessEnvironment Desktop::environment() const
          {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "XAUTHORITY",
           "LANGUAGE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
         env.remove(QString::fromLatin1(name));
+    if (m_scale != 1)
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(m_scale));
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("HOME"), workPath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), workPath(QStringLiteral("home/.config")));
@@ -403,14 +433,34 @@ QString Desktop::title(const QString &window)
 
 QRect Desktop::geometry(const QString &window)
 {
+    // xdotool counts the frame twice in a framed window's position; xwininfo does not.
     QString out;
-    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &out))
+    if (!run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, 10000, &out))
         return QRect();
     QMap<QString, int> values;
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        if (line.contains(QLatin1Char(':')))
+            values.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(),
+                          line.section(QLatin1Char(':'), 1).trimmed().toInt());
+    return QRect(values.value(QStringLiteral("Absolute upper-left X")),
+                 values.value(QStringLiteral("Absolute upper-left Y")), values.value(QStringLiteral("Width")),
+                 values.value(QStringLiteral("Height")));
+}
+
+QRect Desktop::frame(const QString &window)
+{
+    const QRect inner = geometry(window);
+    QString out;
+    if (inner.isNull() ||
+        !run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")},
+             10000, &out))
+        return QRect();
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"; absent without a frame.
+    const QStringList extents = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (extents.size() != 4)
+        return inner;
+    return inner.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
+                          extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
 }
 
 bool Desktop::focus(const QString &window)
@@ -433,6 +483,7 @@ bool Desktop::key(const QString &keys)
 
 bool Desktop::click(const QString &window, QPoint at)
 {
+    at *= m_scale;
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
@@ -446,13 +497,17 @@ bool Desktop::resize(const QString &window, const QRect &to)
            xdotool({QStringLiteral("windowraise"), window});
 }
 
-QImage Desktop::screenshot()
+QImage Desktop::screenshot(const QRect &area)
 {
     static int count = 0;
     const QString path = workPath(QStringLiteral("screen%1.png").arg(++count));
-    if (!run(QStringLiteral("import"),
-             {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), path},
-             30000))
+    QStringList arguments = {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                             QStringLiteral("root")};
+    if (!area.isNull())
+        arguments
+            << QStringLiteral("-crop")
+            << QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    if (!run(QStringLiteral("import"), arguments << path, 30000))
         return QImage();
     QImage image(path);
     if (image.isNull())

@@ -59,6 +59,47 @@ QPoint centre(int index)
 
 } // namespace
 
+QPoint markerCentre(int index)
+{
+    return centre(index);
+}
+
+QRgb markerFill(int index)
+{
+    return Markers[index - 1].fill;
+}
+
+bool nearColour(QRgb a, QRgb b)
+{
+    return near(a, b);
+}
+
+QString checkMapPicture(const QImage &screen, QPoint origin, const QImage &picture, int scale)
+{
+    const int side = 652 * scale;
+    if (picture.size() != QSize(side, side))
+        return QStringLiteral("the map picture is %1 x %2, not %3 pixels square")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(side);
+    const QRect area(origin, QSize(side, 8085 / 15 * scale));
+    if (!screen.rect().contains(area))
+        return QStringLiteral("the map lies partly outside the screenshot");
+    qint64 changed = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb a = screen.pixel(area.x() + x, area.y() + y), b = picture.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 8 || qAbs(qGreen(a) - qGreen(b)) > 8 ||
+                qAbs(qBlue(a) - qBlue(b)) > 8)
+                ++changed;
+        }
+    // A jet (32 x 32) and a few markers cover far less than one per cent.
+    const qint64 all = qint64(area.width()) * area.height();
+    if (changed * 100 > all)
+        return QStringLiteral("%1 of %2 map pixels differ from the picture").arg(changed).arg(all);
+    return QString();
+}
+
 QString checkMarkers(const QImage &screen, QPoint origin, const QSet<int> &shown, const QImage &map)
 {
     QStringList wrong;
@@ -92,9 +133,8 @@ QString checkMarkers(const QImage &screen, QPoint origin, const QSet<int> &shown
 QString checkMapHidden(const QImage &screen, QPoint origin)
 {
     // The start panel, centred on the screen, covers some spots.
-    const QRect startPanel =
-        QRect((Desktop::ScreenWidth * 15 - 5565) / 2 / 15, 1700 / 15, 5565 / 15, 4140 / 15)
-            .adjusted(-3, -3, 3, 3);
+    const QRect startPanel = QRect(startPanelLeft(Desktop::ScreenWidth) / 15, 1700 / 15, 5565 / 15, 4140 / 15)
+                                 .adjusted(-3, -3, 3, 3);
     for (int i = 1; i <= 59; ++i) {
         if (startPanel.contains(centre(i)))
             continue;

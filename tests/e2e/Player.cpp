@@ -61,12 +61,13 @@ bool Player::quit()
 
 QPoint Player::clientOrigin()
 {
-    const QRect frame = m_desktop.geometry(m_main);
-    return QPoint(frame.x(), frame.bottom() + 1 - Place::MainClientHeight);
+    // The client area is the bottom of the window, below the menu bar.
+    const QRect window = m_desktop.geometry(m_main);
+    return QPoint(window.x(), window.bottom() + 1 - Place::MainClientHeight * m_desktop.scale());
 }
 
 bool Player::clickMain(QPoint at)
 {
-    const QRect frame = m_desktop.geometry(m_main);
-    return m_desktop.click(m_main, at + clientOrigin() - frame.topLeft());
+    const QRect window = m_desktop.geometry(m_main);
+    return m_desktop.click(m_main, at + (clientOrigin() - window.topLeft()) / m_desktop.scale());
 }

@@ -30,9 +30,10 @@ class Player
     // Ctrl+Q and Yes in the confirmation; the program must end with 0.
     bool quit();
 
-    // The top left of the main window's client area (below the menu bar) on screen.
+    // The top left of the main window's client area (below the menu bar) on
+    // screen, in the screen's pixels.
     QPoint clientOrigin();
-    // Clicks a point of the main window's client area.
+    // Clicks a point of the main window's client area, in the program's pixels.
     bool clickMain(QPoint at);
 
     const char *error() const { return m_desktop.error(); }
@@ -46,9 +47,16 @@ class Player
 namespace Place {
 constexpr QPoint NameBox = twipsCentre(1290, 120, 2325, 345);
 constexpr QPoint RememberTick = twipsCentre(180, 1080, 300, 285);
-// The start panel is centred on the screen.
-constexpr QPoint RandomOption =
-    twipsCentre((Desktop::ScreenWidth * 15 - 5565) / 2 + 1785, 1700 + 1650, 2265, 600);
+// The start panel's controls on a screen this many pixels wide.
+constexpr QPoint randomOption(int screenWidth)
+{
+    return twipsCentre(startPanelLeft(screenWidth) + 1785, 1700 + 1650, 2265, 600);
+}
+constexpr QPoint startOk(int screenWidth)
+{
+    return twipsCentre(startPanelLeft(screenWidth) + 2115, 1700 + 3480, 1140, 480);
+}
+constexpr QPoint RandomOption = randomOption(Desktop::ScreenWidth);
 constexpr QPoint ResultsBack = twipsCentre(375, 4275, 1080, 495);
 constexpr QPoint ResultsClear = twipsCentre(3450, 4350, 855, 360);
 constexpr QPoint ResultsCumulative = twipsCentre(1845, 4275, 1080, 495);

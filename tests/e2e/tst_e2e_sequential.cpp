@@ -80,11 +80,8 @@ void TestE2eSequential::perfectGameEndsInTheAwardWindow()
     QVERIFY(m_desktop.windows("間違い").isEmpty());
     QVERIFY2(readFile(log()) == before, "the entry was written before the award window was closed");
 
-    // It opens maximized; with no window manager on this display the test
-    // gives it the screen as a window manager would.
-    const QRect screen(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight);
-    if (m_desktop.geometry(award) != screen)
-        QVERIFY2(m_desktop.resize(award, screen), m_desktop.error());
+    // It opens maximized: the window manager gives it the whole screen.
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop.frame(award), QRect(QPoint(0, 0), m_desktop.screenSize()), 5000);
     ExpectedEntry entry{m_name, m_title};
     entry.notBefore = QDateTime::currentDateTime();
     QVERIFY2(m_desktop.click(award, Place::AwardBack), m_desktop.error());
