@@ -21,6 +21,7 @@ MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scen
 void MapBox::LoadPicture(const QString &path)
 {
     m_picture = loadPictureFile(path);
+    m_doublePicture = devicePixelRatioF() > 1 ? loadDoublePicture(path, m_picture.size()) : QPixmap();
     update();
 }
 
@@ -29,7 +30,12 @@ void MapBox::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().window());
-    if (!m_picture.isNull())
+    // Where a pixel is more than one device pixel, pictures are scaled: smoothly.
+    const bool scaled = devicePixelRatioF() != 1;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    if (scaled && !m_doublePicture.isNull())
+        painter.drawPixmap(QRectF(dirty), m_doublePicture, QRectF(dirty.topLeft() * 2, dirty.size() * 2));
+    else if (!m_picture.isNull())
         painter.drawPixmap(dirty.topLeft(), m_picture, dirty);
     // From the bottom: markers 59 to 48, the jet pictures, markers 47 to 1.
     drawMarkers(painter, MapScene::MarkerCount, MapScene::FirstMarkerUnderPlanes, dirty);

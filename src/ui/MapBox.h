@@ -28,5 +28,7 @@ private:
 
     MapScene &m_scene;
     QPixmap m_picture;
+    // The picture at twice its resolution, for a screen that shows it so.
+    QPixmap m_doublePicture;
     QHash<QString, QPixmap> m_sprites;
 };

@@ -6,3 +6,9 @@
 // A picture file from the program folder; a missing, unreadable or corrupt
 // file is a failure naming the path.
 QPixmap loadPictureFile(const QString &path);
+
+// The same picture drawn at twice the resolution, from the file beside path
+// named with "@2x" before its extension, to be shown at size on a screen with
+// two device pixels to a pixel. Null where that file is missing, unreadable,
+// corrupt or not twice size: the picture itself is shown then.
+QPixmap loadDoublePicture(const QString &path, const QSize &size);
