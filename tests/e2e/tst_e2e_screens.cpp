@@ -1,0 +1,111 @@
+#include "Desktop.h"
+#include "MapCheck.h"
+#include "Player.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+// The game on the common screens of today, under a window manager: the whole
+// main window with its title bar, the start panel inside it, and a game that
+// starts with marker 1 blinking where it belongs. Each screen has a display
+// of its own; a case ends with the program killed, as the log is not its subject.
+class TestE2eScreens : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void playableOnEveryScreen_data();
+    void playableOnEveryScreen();
+};
+
+void TestE2eScreens::initTestCase()
+{
+    const QStringList missing = Desktop::missingTools({"import"});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable("missing tools for end-to-end tests: " + missing.join(' ')));
+}
+
+void TestE2eScreens::playableOnEveryScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1024x768") << QSize(1024, 768) << 1;
+    QTest::newRow("1280x800") << QSize(1280, 800) << 1;
+    QTest::newRow("1366x768") << QSize(1366, 768) << 1;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1;
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << 1;
+    QTest::newRow("3840x2160 at scale 2") << QSize(3840, 2160) << 2;
+}
+
+void TestE2eScreens::playableOnEveryScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, scale);
+    Desktop desktop(screen, scale);
+    Player player(desktop);
+    QVERIFY2(desktop.start(), desktop.error());
+    QVERIFY2(player.startAndLogIn(QStringLiteral("taro")), player.error());
+    const QString main = player.mainWindow();
+
+    // The title bar on the screen, the whole window on it where it fits and
+    // centred, else at the left edge.
+    const QRect frame = desktop.frame(main);
+    const QRect window = desktop.geometry(main);
+    const QString where = QStringLiteral("frame %1,%2 %3x%4")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height());
+    QVERIFY2(frame.top() < window.top(), qPrintable("no title bar: " + where));
+    QVERIFY2(frame.top() == 0, qPrintable(where));
+    QVERIFY2(frame.bottom() < screen.height(), qPrintable(where));
+    if (frame.width() <= screen.width()) {
+        QVERIFY2(frame.left() >= 0 && frame.right() < screen.width(), qPrintable(where));
+        QVERIFY2(qAbs(frame.left() - (screen.width() - frame.width()) / 2) <= 1, qPrintable(where));
+    } else {
+        QVERIFY2(frame.left() == 0, qPrintable(where));
+    }
+
+    // The start panel is inside the client area where the player can reach
+    // it: random order and OK, clicked at their places, start a game.
+    const QRect panel(startPanelLeft(screen.width() / scale) / 15, 1700 / 15, 5565 / 15, 4140 / 15);
+    QVERIFY2(QRect(0, 0, 15420 / 15, Place::MainClientHeight).contains(panel),
+             qPrintable(QStringLiteral("start panel at %1").arg(panel.x())));
+    const int logicalWidth = screen.width() / scale;
+    QVERIFY2(player.clickMain(Place::randomOption(logicalWidth)), desktop.error());
+    QVERIFY2(player.clickMain(Place::startOk(logicalWidth)), desktop.error());
+    QVERIFY2(player.waitForCaption(QStringLiteral("市区町村名問題ランダムモード")), player.error());
+    const QImage shot = desktop.screenshot();
+    QVERIFY2(!shot.isNull(), desktop.error());
+    shot.save(QDir::temp().filePath(
+        QStringLiteral("zunkera-e2e-screen-%1x%2.png").arg(screen.width()).arg(screen.height())));
+
+    // The map at the screen's own resolution.
+    const QPoint origin = player.clientOrigin();
+    const QString picture = desktop.file(scale == 2 ? "kestoraken@2x.jpg" : "kestoraken.jpg");
+    const QString map = checkMapPicture(shot, origin, QImage(picture), scale);
+    QVERIFY2(map.isEmpty(), qPrintable(map));
+
+    // The first question of a random game is marker 1: it blinks at its place.
+    const QRect spot(origin + markerCentre(1) * scale - QPoint(1, 1), QSize(3, 3));
+    bool shown = false, hidden = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(shown && hidden) && timer.elapsed() < 10000) {
+        const QImage seen = desktop.screenshot(spot);
+        QVERIFY2(!seen.isNull(), desktop.error());
+        bool blue = true;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                blue = blue && nearColour(seen.pixel(x, y), markerFill(1));
+        (blue ? shown : hidden) = true;
+        QTest::qWait(40 + int(timer.elapsed() % 70));
+    }
+    QVERIFY2(shown, "marker 1 never showed at its place");
+    QVERIFY2(hidden, "marker 1 did not blink");
+    desktop.kill();
+}
+
+QTEST_GUILESS_MAIN(TestE2eScreens)
+#include "tst_e2e_screens.moc"
