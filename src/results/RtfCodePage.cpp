@@ -1,93 +1,77 @@
 #include "results/RtfCodePage.h"
 
-#include <iconv.h>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
-#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace {
 
-// One conversion of a few bytes; Invalid if they are not exactly one character,
-// and 0xFFFFFFFE if they are only the beginning of one.
+// What one conversion of a few bytes gives: Invalid if they are not exactly
+// one character, Incomplete if they are only the beginning of one.
 constexpr char32_t Incomplete = 0xFFFFFFFE;
 
-char32_t decodeOne(iconv_t cd, const uchar *bytes, size_t count)
+// A fresh converter for each: resetting one keeps bytes it holds back, and its
+// error flag sticks.
+char32_t decodeOne(const char *name, const uchar *bytes, qsizetype count)
 {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in[2] = {char(bytes[0]), count > 1 ? char(bytes[1]) : '\0'};
-    char32_t out[2] = {0, 0};
-    char *inPtr = in;
-    char *outPtr = reinterpret_cast<char *>(out);
-    size_t inLeft = count;
-    size_t outLeft = sizeof out;
-    const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    if (result == size_t(-1))
-        return errno == EINVAL ? Incomplete : RtfCodePage::Invalid;
-    if (inLeft != 0 || outLeft != sizeof out - sizeof(char32_t))
+    QStringDecoder decoder(name);
+    const QString text = decoder.decode(QByteArrayView(bytes, count));
+    if (decoder.hasError())
         return RtfCodePage::Invalid;
-    return out[0];
+    if (text.isEmpty())
+        return Incomplete;
+    char32_t ch = text[0].unicode();
+    qsizetype units = 1;
+    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) {
+        ch = QChar::surrogateToUcs4(text[0], text[1]);
+        units = 2;
+    }
+    // Converters stand U+FFFD in for bytes they cannot read.
+    return text.size() != units || ch == 0xFFFD ? RtfCodePage::Invalid : ch;
 }
 
-// The bytes iconv's encoder picks for a character, as the encode table stores them.
-quint16 encodeOne(iconv_t cd, char32_t ch)
-{
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char32_t in = ch;
-    uchar out[4] = {0, 0, 0, 0};
-    char *inPtr = reinterpret_cast<char *>(&in);
-    char *outPtr = reinterpret_cast<char *>(out);
-    size_t inLeft = sizeof in;
-    size_t outLeft = sizeof out;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
-        return 0;
-    const size_t written = sizeof out - outLeft;
-    if (written == 1)
-        return out[0];
-    if (written == 2)
-        return quint16(out[0] << 8 | out[1]);
-    return 0;
-}
-
-std::string iconvName(int number)
+// Qt's converters know the Windows code pages by these names.
+QByteArray converterName(int number)
 {
     if (number == 10000)
-        return "MACINTOSH";
-    return "CP" + std::to_string(number);
+        return "macintosh";
+    return "windows-" + QByteArray::number(number);
 }
+
+// The upper half of code page 1252 where it differs from Latin-1, for a Qt
+// without the converters of the system's Unicode library. 0: a hole.
+constexpr char16_t Windows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
 
 } // namespace
 
-const RtfCodePage &RtfCodePage::get(int number)
+const RtfCodePage *RtfCodePage::find(int number)
 {
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<RtfCodePage>> built;
-    static std::map<int, const RtfCodePage *> byNumber;
     const std::lock_guard<std::mutex> lock(mutex);
 
-    // UTF-8 and the like are not byte tables; such documents get 1252.
-    if (number <= 0 || number > 65535 || number == 65000 || number == 65001)
-        number = 1252;
-    auto load = [&](int wanted, auto &self) -> const RtfCodePage * {
-        const auto known = byNumber.find(wanted);
-        if (known != byNumber.end())
-            return known->second;
-        std::unique_ptr<RtfCodePage> page(new RtfCodePage(wanted));
-        const RtfCodePage *result = page.get();
-        if (page->build(iconvName(wanted).c_str())) {
-            built.emplace(wanted, std::move(page));
-        } else if (wanted == 1252) {
-            page->buildLatin1();
-            built.emplace(wanted, std::move(page));
-        } else {
-            result = self(1252, self);
-        }
-        byNumber.emplace(wanted, result);
-        return result;
-    };
-    return *load(number, load);
+    const auto known = built.find(number);
+    if (known != built.end())
+        return known->second.get();
+    // UTF-8 and the like are no byte tables, and a number outside 16 bits no
+    // code page.
+    std::unique_ptr<RtfCodePage> page(new RtfCodePage(number));
+    if (number <= 0 || number > 65535 || number == 65000 || number == 65001) {
+        page.reset();
+    } else if (!page->build(converterName(number).constData())) {
+        if (number == 1252)
+            page->build1252();
+        else
+            page.reset();
+    }
+    return built.emplace(number, std::move(page)).first->second.get();
 }
 
 RtfCodePage::RtfCodePage(int number)
@@ -118,14 +102,8 @@ int RtfCodePage::encode(char16_t unit, uchar out[2]) const
 
 bool RtfCodePage::build(const char *name)
 {
-    const iconv_t decoder = iconv_open("UTF-32LE", name);
-    if (decoder == iconv_t(-1))
+    if (!QStringDecoder(name).isValid())
         return false;
-    const iconv_t encoder = iconv_open(name, "UTF-32LE");
-    if (encoder == iconv_t(-1)) {
-        iconv_close(decoder);
-        return false;
-    }
 
     m_encode.assign(0x10000, 0);
     std::vector<bool> ambiguous(0x10000, false);
@@ -140,46 +118,58 @@ bool RtfCodePage::build(const char *name)
 
     for (int b = 0; b < 256; ++b) {
         const uchar byte = uchar(b);
-        const char32_t ch = decodeOne(decoder, &byte, 1);
+        // Some converters swap a few control codes; every Windows code page
+        // has ASCII in its lower half.
+        const char32_t ch = b < 0x80 ? char32_t(b) : decodeOne(name, &byte, 1);
         m_lead[b] = ch == Incomplete;
         m_single[b] = ch == Incomplete ? Invalid : ch;
         learn(m_single[b], quint16(b));
     }
-    for (int lead = 0; lead < 256; ++lead) {
+    for (int lead = 0x80; lead < 256; ++lead) {
         if (!m_lead[lead])
             continue;
         if (m_pairs.empty())
             m_pairs.assign(0x10000, Invalid);
         for (int trail = 0; trail < 256; ++trail) {
             const uchar bytes[2] = {uchar(lead), uchar(trail)};
-            const char32_t ch = decodeOne(decoder, bytes, 2);
+            const char32_t ch = decodeOne(name, bytes, 2);
             if (ch == Incomplete || ch == Invalid)
                 continue;
             m_pairs[size_t(lead) << 8 | size_t(trail)] = ch;
             learn(ch, quint16(lead << 8 | trail));
         }
     }
-    // Where several byte sequences read as one character, write the one the
-    // code page's own encoder chooses.
-    for (int ch = 1; ch < 0x10000; ++ch) {
-        if (ambiguous[ch]) {
-            const quint16 bytes = encodeOne(encoder, char32_t(ch));
-            if (bytes != 0)
-                m_encode[ch] = bytes;
-        }
-    }
-    iconv_close(encoder);
-    iconv_close(decoder);
+    learnEncodings(ambiguous, name);
     return true;
 }
 
-void RtfCodePage::buildLatin1()
+// Where several byte sequences read as one character, write the one the code
+// page's own encoder chooses.
+void RtfCodePage::learnEncodings(const std::vector<bool> &ambiguous, const char *name)
+{
+    for (int ch = 0x80; ch < 0x10000; ++ch) {
+        if (!ambiguous[ch])
+            continue;
+        QStringEncoder encoder(name);
+        const char16_t unit = char16_t(ch);
+        const QByteArray bytes = encoder.encode(QStringView(&unit, 1));
+        if (encoder.hasError())
+            continue;
+        if (bytes.size() == 1)
+            m_encode[ch] = uchar(bytes[0]);
+        else if (bytes.size() == 2)
+            m_encode[ch] = quint16(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+    }
+}
+
+void RtfCodePage::build1252()
 {
     m_encode.assign(0x10000, 0);
     for (int b = 0; b < 256; ++b) {
-        m_single[b] = char32_t(b);
+        const char16_t ch = b >= 0x80 && b < 0xA0 ? Windows1252[b - 0x80] : char16_t(b);
+        m_single[b] = ch == 0 && b != 0 ? Invalid : char32_t(ch);
         m_lead[b] = false;
-        if (b != 0)
-            m_encode[b] = quint16(b);
+        if (ch != 0)
+            m_encode[ch] = quint16(b);
     }
 }

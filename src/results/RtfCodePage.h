@@ -5,16 +5,16 @@
 #include <array>
 #include <vector>
 
-// A Windows code page as lookup tables, built once through iconv, so that RTF
-// byte escapes decode and encode without a conversion call per character.
+// A Windows code page as lookup tables, built once through Qt's converters, so
+// that RTF byte escapes decode and encode without a conversion call per
+// character.
 class RtfCodePage
 {
 public:
     static constexpr char32_t Invalid = 0xFFFFFFFF;
 
-    // The tables of a code page; a code page iconv does not know falls back
-    // to 1252, and that one, if iconv lacks it too, to Latin-1.
-    static const RtfCodePage &get(int number);
+    // The tables of a code page; null where this system cannot convert it.
+    static const RtfCodePage *find(int number);
 
     int number() const { return m_number; }
     bool isLead(uchar byte) const { return m_lead[byte]; }
@@ -28,8 +28,9 @@ public:
 
 private:
     explicit RtfCodePage(int number);
-    bool build(const char *iconvName);
-    void buildLatin1();
+    bool build(const char *converterName);
+    void build1252();
+    void learnEncodings(const std::vector<bool> &ambiguous, const char *converterName);
 
     int m_number;
     std::array<char32_t, 256> m_single{};

@@ -63,6 +63,10 @@ const KeywordTable &keywords()
             {"cell", {Kind::Character, u'\t'}},
             {"nestcell", {Kind::Character, u'\t'}},
             {"line", {Kind::Character, u'\n'}},
+            // Breaks that start a new section, page or column end the line too.
+            {"sect", {Kind::Character, u'\n'}},
+            {"page", {Kind::Character, u'\n'}},
+            {"column", {Kind::Character, u'\n'}},
             {"row", {Kind::Character, u'\n'}},
             {"nestrow", {Kind::Character, u'\n'}},
             {"emdash", {Kind::Character, u'\u2014'}},
@@ -343,9 +347,9 @@ struct Group
     int font = -1;         // -1: the document's default font
 };
 
-// Groups nested deeper than this share the innermost state, so that any input
-// is read in bounded memory.
-constexpr size_t MaxDepth = 256;
+// Far deeper than any real document: past it, a document is refused rather
+// than read in unbounded memory.
+constexpr size_t MaxDepth = 100000;
 
 class Parser
 {
@@ -358,7 +362,7 @@ public:
     {
     }
 
-    QString run();
+    Rtf::Reading run();
 
 private:
     void openGroup();
@@ -374,7 +378,10 @@ private:
     void appendCodePoint(char32_t ch);
     void flushLead();
     bool consumeFallback();
-    const RtfCodePage &codePage();
+    const RtfCodePage *codePage();
+    bool takesRawTrail(uchar byte);
+    void skipRawPair(uchar lead);
+    void fail(Rtf::Failure failure);
     void codePagesChanged() { ++m_codePageGeneration; }
 
     const uchar *m_p;
@@ -383,10 +390,11 @@ private:
     bool m_crLf;
     Group m_group;
     std::vector<Group> m_stack;
-    size_t m_overflow = 0;
     int m_depth = 0;
     int m_fallbackLeft = 0; // characters still to skip after a \uN
     int m_lead = -1;        // a lead byte waiting for its trail byte
+    bool m_leadRaw = false; // it came as a byte of its own, not as \'hh
+    Rtf::Failure m_failure = Rtf::Failure::None;
     qsizetype m_lastParagraphEnd = -1;
 
     int m_documentCodePage = 1252;
@@ -396,20 +404,24 @@ private:
     int m_codePageGeneration = 0;
     int m_cachedGeneration = -1;
     int m_cachedFont = -2;
+    int m_cachedNumber = 0;
     const RtfCodePage *m_cachedPage = nullptr;
 };
 
-QString Parser::run()
+Rtf::Reading Parser::run()
 {
     m_stack.reserve(16);
     while (m_p < m_end) {
         const uchar c = *m_p;
-        if (c == '{' || c == '}') {
+        if (takesRawTrail(c)) {
+            ++m_p;
+            textByte(c);
+        } else if (c == '{' || c == '}') {
             ++m_p;
             // Some writers leave a Shift-JIS trail byte that happens to be a
             // brace unescaped.
             if (m_lead >= 0 && m_fallbackLeft == 0 && m_group.destination == Destination::Text &&
-                codePage().pair(uchar(m_lead), c) != RtfCodePage::Invalid) {
+                codePage() && codePage()->pair(uchar(m_lead), c) != RtfCodePage::Invalid) {
                 textByte(c);
                 continue;
             }
@@ -433,30 +445,67 @@ QString Parser::run()
             m_out.putLatin1(start, m_p - start);
         } else {
             ++m_p;
-            textByte(c);
+            if (c >= 0x80 && m_group.destination != Destination::Text)
+                skipRawPair(c);
+            else
+                textByte(c);
         }
     }
+    Rtf::Reading reading;
+    reading.failure = m_failure;
+    if (m_failure == Rtf::Failure::CodePage)
+        reading.codePage = m_cachedNumber;
+    if (m_failure != Rtf::Failure::None)
+        return reading;
     flushLead();
     // The mark that ends the last paragraph is no line break of the text.
     if (!m_out.isEmpty() && m_lastParagraphEnd == m_out.size())
         m_out.chop(m_crLf ? 2 : 1);
-    return m_out.take();
+    reading.text = m_out.take();
+    return reading;
+}
+
+// Reading stops here; what was read is not given out.
+void Parser::fail(Rtf::Failure failure)
+{
+    m_failure = failure;
+    m_p = m_end;
+}
+
+// A lead byte written as a byte of its own takes the next byte as its trail,
+// even a backslash, as word processors read such files.
+bool Parser::takesRawTrail(uchar byte)
+{
+    if (m_lead < 0 || !m_leadRaw || m_fallbackLeft != 0 || m_group.destination != Destination::Text)
+        return false;
+    const RtfCodePage *page = codePage();
+    return page && (byte == '\\' || page->pair(uchar(m_lead), byte) != RtfCodePage::Invalid);
+}
+
+// The same pairs in text that is not shown, such as a font's name.
+void Parser::skipRawPair(uchar lead)
+{
+    const RtfCodePage *page = codePage();
+    if (page && page->isLead(lead) && m_p < m_end &&
+        (*m_p == '\\' || page->pair(lead, *m_p) != RtfCodePage::Invalid))
+        ++m_p;
+    else
+        textByte(lead);
 }
 
 void Parser::openGroup()
 {
+    if (m_stack.size() >= MaxDepth) {
+        fail(Rtf::Failure::TooDeep);
+        return;
+    }
     ++m_depth;
-    if (m_stack.size() < MaxDepth)
-        m_stack.push_back(m_group);
-    else
-        ++m_overflow;
+    m_stack.push_back(m_group);
 }
 
 bool Parser::closeGroup()
 {
-    if (m_overflow > 0) {
-        --m_overflow;
-    } else if (!m_stack.empty()) {
+    if (!m_stack.empty()) {
         m_group = m_stack.back();
         m_stack.pop_back();
     }
@@ -491,6 +540,7 @@ void Parser::control()
         }
         m_p += 2;
         textByte(uchar(high << 4 | low));
+        m_leadRaw = false;
         return;
     }
     case '\\':
@@ -692,9 +742,22 @@ void Parser::textByte(uchar byte)
 {
     if (consumeFallback() || m_group.destination != Destination::Text)
         return;
-    const RtfCodePage &page = codePage();
+    if (m_lead < 0 && byte < 0x80) {
+        if (byte >= 0x20)
+            m_out.put(byte);
+        else if (byte == '\t')
+            m_out.put(u'\t');
+        return;
+    }
+    // A byte of the upper half means what its code page says, and nothing
+    // else: a log is never read in a code page it does not declare.
+    const RtfCodePage *page = codePage();
+    if (!page) {
+        fail(Rtf::Failure::CodePage);
+        return;
+    }
     if (m_lead >= 0) {
-        const char32_t ch = page.pair(uchar(m_lead), byte);
+        const char32_t ch = page->pair(uchar(m_lead), byte);
         m_lead = -1;
         if (ch != RtfCodePage::Invalid) {
             appendCodePoint(ch);
@@ -702,15 +765,16 @@ void Parser::textByte(uchar byte)
         }
         m_out.put(u'\uFFFD');
     }
-    if (page.isLead(byte)) {
+    if (page->isLead(byte)) {
         m_lead = byte;
+        m_leadRaw = true;
     } else if (byte < 0x20) {
         if (byte == '\t')
             m_out.put(u'\t');
     } else if (byte < 0x80) {
         m_out.put(byte);
     } else {
-        const char32_t ch = page.single(byte);
+        const char32_t ch = page->single(byte);
         appendCodePoint(ch == RtfCodePage::Invalid ? U'\uFFFD' : ch);
     }
 }
@@ -762,16 +826,18 @@ void Parser::flushLead()
     m_out.put(u'\uFFFD');
 }
 
-const RtfCodePage &Parser::codePage()
+// The code page of the text here; null if this system cannot convert it.
+const RtfCodePage *Parser::codePage()
 {
     const int font = m_group.font >= 0 ? m_group.font : m_defaultFont;
-    if (m_cachedPage && font == m_cachedFont && m_cachedGeneration == m_codePageGeneration)
-        return *m_cachedPage;
+    if (font == m_cachedFont && m_cachedGeneration == m_codePageGeneration)
+        return m_cachedPage;
     const auto found = m_fontCodePages.find(font);
-    m_cachedPage = &RtfCodePage::get(found != m_fontCodePages.end() ? found->second : m_documentCodePage);
+    m_cachedNumber = found != m_fontCodePages.end() ? found->second : m_documentCodePage;
+    m_cachedPage = RtfCodePage::find(m_cachedNumber);
     m_cachedFont = font;
     m_cachedGeneration = m_codePageGeneration;
-    return *m_cachedPage;
+    return m_cachedPage;
 }
 
 // Where the document proper begins: after a byte order mark and white space.
@@ -794,25 +860,44 @@ bool isRtf(const QByteArray &document)
     return document.size() - at >= 5 && std::string_view(document.constData() + at, 5) == "{\\rtf";
 }
 
-std::optional<QString> plainText(const QByteArray &document, LineBreak lineBreak)
+Reading read(const QByteArray &document, LineBreak lineBreak)
 {
     // An empty file holds no text rather than no RTF: nothing in it says it
     // is anything else, and taking it as an empty log loses nothing.
     if (signatureAt(document) == document.size())
-        return QString();
+        return Reading();
     if (!isRtf(document))
-        return std::nullopt;
+        return Reading{QString(), Failure::NotRtf, 0};
     Parser parser(document.constData() + signatureAt(document), document.constData() + document.size(),
                   lineBreak);
     return parser.run();
 }
 
+std::optional<QString> plainText(const QByteArray &document, LineBreak lineBreak)
+{
+    Reading reading = read(document, lineBreak);
+    if (reading.failure != Failure::None)
+        return std::nullopt;
+    return std::move(reading.text);
+}
+
 QString readFile(const QByteArray &document, const QString &path, LineBreak lineBreak)
 {
-    std::optional<QString> text = plainText(document, lineBreak);
-    if (!text)
+    Reading reading = read(document, lineBreak);
+    switch (reading.failure) {
+    case Failure::None:
+        break;
+    case Failure::NotRtf:
         throw notRtf(path);
-    return std::move(*text);
+    case Failure::CodePage:
+        throw AppError(QStringLiteral("ファイル '%1' のコード ページ %2 は、このシステムでは読み込めません。")
+                           .arg(path)
+                           .arg(reading.codePage));
+    case Failure::TooDeep:
+        throw AppError(
+            QStringLiteral("ファイル '%1' はグループの入れ子が深すぎるため読み込めません。").arg(path));
+    }
+    return std::move(reading.text);
 }
 
 AppError notRtf(const QString &path)

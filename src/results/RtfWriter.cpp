@@ -64,12 +64,12 @@ struct Escape
 const std::vector<Escape> &escapeTable()
 {
     static const std::vector<Escape> table = [] {
-        const RtfCodePage &shiftJis = RtfCodePage::get(932);
-        const bool haveShiftJis = shiftJis.number() == 932;
+        // Without the code page, '?' stands in for every character.
+        const RtfCodePage *shiftJis = RtfCodePage::find(932);
         std::vector<Escape> escapes(0x10000);
         for (int unit = 0; unit < 0x10000; ++unit) {
             uchar bytes[2];
-            const int count = haveShiftJis && unit >= 0x80 ? shiftJis.encode(char16_t(unit), bytes) : 0;
+            const int count = shiftJis && unit >= 0x80 ? shiftJis->encode(char16_t(unit), bytes) : 0;
             Escape &escape = escapes[size_t(unit)];
             char *out = putText(escape.text, "\\u");
             out = putNumber(out, int(qint16(unit)));

@@ -1,3 +1,4 @@
+#include "results/RtfCodePage.h"
 #include "results/RtfReader.h"
 #include "results/RtfWriter.h"
 
@@ -5,6 +6,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <cerrno>
+
+#include <iconv.h>
 
 namespace {
 
@@ -58,6 +63,7 @@ private slots:
     void shiftJisFallbacksAloneGiveTheText_data();
     void shiftJisFallbacksAloneGiveTheText();
     void legacyControlLog();
+    void legacyRawLog();
     void legacyTrailBytes_data();
     void legacyTrailBytes();
     void wordProcessorDocument();
@@ -68,6 +74,10 @@ private slots:
     void malformed_data();
     void malformed();
     void garbageNeverCrashes();
+    void unreadable_data();
+    void unreadable();
+    void breakWords();
+    void shiftJisIsCp932();
     void notRtfFailsNamingTheFile();
 };
 
@@ -171,14 +181,26 @@ void TestRtf::shiftJisFallbacksAloneGiveTheText()
     QCOMPARE(read(legacy.toLatin1()), text);
 }
 
+// The entry of the legacy fixtures, whose second miss was typed as given.
+static QString legacyEntry(const QString &secondTyped)
+{
+    return QStringLiteral("\n山田太郎\t2024/05/07\t9:05:07\n\t市区町村名問題ランダムモード  $$$$$\n\n"
+                          "解 答\t  誤 答\n") +
+           QString(45, QLatin1Char('*')) + QStringLiteral("\n表町\tソボマ\n\n十日町\t") + secondTyped +
+           QStringLiteral("\n\n") + QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  2/59\n") +
+           QString(45, QLatin1Char('*'));
+}
+
 void TestRtf::legacyControlLog()
 {
-    const QString expected =
-        QStringLiteral("\n山田太郎\t2024/05/07\t9:05:07\n\t市区町村名問題ランダムモード  $$$$$\n\n"
-                       "解 答\t  誤 答\n") +
-        QString(45, QLatin1Char('*')) + QStringLiteral("\n表町\tソボマ\n\n十日町\t予能ｱア\n\n") +
-        QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  2/59\n") + QString(45, QLatin1Char('*'));
-    QCOMPARE(read(fixture(QStringLiteral("legacy-log.rtf"))), expected);
+    QCOMPARE(read(fixture(QStringLiteral("legacy-log.rtf"))), legacyEntry(QStringLiteral("予能ｱア")));
+}
+
+// A legacy log whose Japanese is written as raw Shift-JIS bytes, trail bytes
+// 0x5C (表, ソ, 能, 予) among them.
+void TestRtf::legacyRawLog()
+{
+    QCOMPARE(read(fixture(QStringLiteral("legacy-raw-sjis.rtf"))), legacyEntry(QStringLiteral("予能ソ表")));
 }
 
 void TestRtf::legacyTrailBytes_data()
@@ -192,7 +214,15 @@ void TestRtf::legacyTrailBytes_data()
     QTest::newRow("7b raw") << QByteArray("\\'83{x") << QStringLiteral("ボx");
     QTest::newRow("7d raw") << QByteArray("\\'83}x") << QStringLiteral("マx");
     QTest::newRow("printable trail raw") << QByteArray("\\'83A") << QStringLiteral("ア");
-    QTest::newRow("raw 8-bit bytes") << QByteArray("\x95\\\\\x83\x41") << QStringLiteral("表ア");
+    QTest::newRow("raw 8-bit bytes") << QByteArray("\x82\xa0\x83\x41") << QStringLiteral("あア");
+    // A lead byte of its own takes the next byte, a backslash too.
+    QTest::newRow("5c raw") << QByteArray("\x83\x5c\x95\x5c\x94\x5c\x97\x5c") << QStringLiteral("ソ表能予");
+    QTest::newRow("5c raw before a word") << QByteArray("\x95\\\\par x") << QStringLiteral("表\nx");
+    QTest::newRow("5c raw before a brace") << QByteArray("{\x95\\}x") << QStringLiteral("表x");
+    QTest::newRow("5c raw then an escaped backslash")
+        << QByteArray("\x95\\\\\x83\x41") << QStringLiteral("表A");
+    QTest::newRow("5c raw in a font name")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset128 \x95\\}}x") << QStringLiteral("x");
     QTest::newRow("uppercase hex") << QByteArray("\\'82\\'A0") << QStringLiteral("あ");
     QTest::newRow("single byte between pairs")
         << QByteArray("\\'82\\'a0\\'b1\\'82\\'a2") << QStringLiteral("あｱい");
@@ -223,8 +253,8 @@ void TestRtf::codePages_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("1252 by default") << QByteArray("{\\rtf1\\ansi \\'e9\\'80}") << QStringLiteral("é€");
     QTest::newRow("1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e9}") << QStringLiteral("й");
-    QTest::newRow("unknown code page reads as 1252")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e9}") << QStringLiteral("é");
+    QTest::newRow("unknown code page, ASCII only")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 abc\\u233?}") << QStringLiteral("abcé");
     QTest::newRow("font charset over document code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 A;}{\\f1\\fcharset128 "
                       "B;}}\\'e9{\\f1\\'82\\'a0}\\'e9}")
@@ -300,14 +330,18 @@ void TestRtf::malformed_data()
     QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
     QTest::newRow("long control word")
         << "{\\rtf1 \\" + QByteArray(100000, 'x') + " y}" << QStringLiteral("y");
-    QTest::newRow("deep nesting") << "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') +
-                                         "y}"
+    QTest::newRow("deep nesting") << "{\\rtf1 " + QByteArray(50000, '{') + "x" + QByteArray(50000, '}') + "y}"
                                   << QStringLiteral("xy");
-    QTest::newRow("deep nesting never closed")
-        << "{\\rtf1 " + QByteArray(1000000, '{') + "x" << QStringLiteral("x");
-    QTest::newRow("skipped group deeper than the limit")
+    QTest::newRow("deep skipped group")
         << "{\\rtf1 {\\*\\x " + QByteArray(1000, '{') + "hidden" + QByteArray(1000, '}') + "}y}"
         << QStringLiteral("y");
+    QTest::newRow("text after a skipped group deep down")
+        << "{\\rtf1 " + QByteArray(300, '{') + "{\\*\\x hidden}a{\\fonttbl{\\f0 F;}}b" +
+               QByteArray(300, '}') + "}"
+        << QStringLiteral("ab");
+    QTest::newRow("deep group keeps its fallback count")
+        << "{\\rtf1 " + QByteArray(300, '{') + "{\\uc0 \\u26481}\\u20140 xy" + QByteArray(300, '}') + "}"
+        << QStringLiteral("東京y");
     QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << QStringLiteral("ab");
     QTest::newRow("trailing garbage") << QByteArray("{\\rtf1 a}\\par xyz{") << QStringLiteral("a");
     QTest::newRow("escaped line ends")
@@ -341,6 +375,127 @@ void TestRtf::garbageNeverCrashes()
             QVERIFY(text->size() <= cut);
         }
     }
+}
+
+// What cannot be read faithfully is not read at all: the log is left as it is
+// rather than rewritten from a wrong reading.
+void TestRtf::unreadable_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    const auto codePage = int(Rtf::Failure::CodePage);
+    QTest::newRow("unknown code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 a\\'e9}") << codePage
+        << QStringLiteral("ファイル 'W.rtf' のコード ページ 99999 は、このシステムでは読み込めません。");
+    QTest::newRow("unknown code page, raw byte")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 a\xe9}") << codePage
+        << QStringLiteral("ファイル 'W.rtf' のコード ページ 99999 は、このシステムでは読み込めません。");
+    QTest::newRow("UTF-8 as a code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg65001 \\'e3\\'81\\'82}") << codePage
+        << QStringLiteral("ファイル 'W.rtf' のコード ページ 65001 は、このシステムでは読み込めません。");
+    QTest::newRow("font of an unknown code page")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f1\\cpg4242 B;}}a{\\f1 \\'e9}}") << codePage
+        << QStringLiteral("ファイル 'W.rtf' のコード ページ 4242 は、このシステムでは読み込めません。");
+    const QByteArray tooDeep =
+        QStringLiteral("ファイル 'W.rtf' はグループの入れ子が深すぎるため読み込めません。").toUtf8();
+    QTest::newRow("deeper than any document")
+        << "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}"
+        << int(Rtf::Failure::TooDeep) << QString::fromUtf8(tooDeep);
+    QTest::newRow("deep and never closed") << "{\\rtf1 " + QByteArray(1000000, '{') + "x"
+                                           << int(Rtf::Failure::TooDeep) << QString::fromUtf8(tooDeep);
+}
+
+void TestRtf::unreadable()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    QCOMPARE(int(Rtf::read(document).failure), failure);
+    QVERIFY(!Rtf::plainText(document).has_value());
+    try {
+        Rtf::readFile(document, QStringLiteral("W.rtf"));
+        QFAIL("read a document that cannot be read");
+    } catch (const AppError &error) {
+        QCOMPARE(error.description(), message);
+    }
+}
+
+// Breaks of sections, pages and columns end a line for the player.
+void TestRtf::breakWords()
+{
+    QCOMPARE(read("{\\rtf1\\ansi a\\line b\\sect c\\page d\\column e\\par}"),
+             QStringLiteral("a\nb\nc\nd\ne"));
+    // Kept through an append.
+    const QString text = read("{\\rtf1\\ansi a\\sect b}");
+    QCOMPARE(read(Rtf::write(text + QStringLiteral("\nc"))), QStringLiteral("a\nb\nc"));
+}
+
+// The Shift-JIS table is the system's CP932 to the last pair, the NEC and IBM
+// extensions and the user-defined area included, wherever the system has one
+// to compare with.
+void TestRtf::shiftJisIsCp932()
+{
+    const iconv_t decoder = iconv_open("UTF-32LE", "CP932");
+    if (decoder == iconv_t(-1))
+        QSKIP("this system has no CP932 of its own to compare with");
+    const iconv_t encoder = iconv_open("CP932", "UTF-32LE");
+    const auto decode = [&](const char *bytes, size_t count) -> char32_t {
+        iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+        char in[2] = {bytes[0], count > 1 ? bytes[1] : '\0'};
+        char32_t out[2] = {};
+        char *inPtr = in;
+        char *outPtr = reinterpret_cast<char *>(out);
+        size_t inLeft = count;
+        size_t outLeft = sizeof out;
+        if (iconv(decoder, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
+            return errno == EINVAL ? 0xFFFFFFFE : RtfCodePage::Invalid;
+        return outLeft == sizeof out - sizeof(char32_t) ? out[0] : RtfCodePage::Invalid;
+    };
+    const RtfCodePage *page = RtfCodePage::find(932);
+    QVERIFY(page);
+    int pairs = 0;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        const char byte = char(lead);
+        const char32_t single = decode(&byte, 1);
+        QCOMPARE(page->isLead(uchar(lead)), single == 0xFFFFFFFE);
+        if (!page->isLead(uchar(lead))) {
+            QCOMPARE(page->single(uchar(lead)), single);
+            continue;
+        }
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const char bytes[2] = {char(lead), char(trail)};
+            char32_t expected = decode(bytes, 2);
+            if (expected == 0xFFFFFFFE)
+                expected = RtfCodePage::Invalid;
+            QCOMPARE(page->pair(uchar(lead), uchar(trail)), expected);
+            pairs += expected != RtfCodePage::Invalid;
+        }
+    }
+    QVERIFY(pairs > 9000);
+    // Where two pairs read as one character, the one CP932 writes is written.
+    for (char32_t ch = 0x80; ch < 0x10000; ++ch) {
+        if (ch >= 0xD800 && ch < 0xE000)
+            continue;
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+        char32_t in = ch;
+        char out[4];
+        char *inPtr = reinterpret_cast<char *>(&in);
+        char *outPtr = out;
+        size_t inLeft = sizeof in;
+        size_t outLeft = sizeof out;
+        QByteArray expected;
+        if (iconv(encoder, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1))
+            expected = QByteArray(out, qsizetype(sizeof out - outLeft));
+        // Best-fit guesses of the encoder that do not read back are no pairs.
+        if (expected.isEmpty() || decode(expected.constData(), size_t(expected.size())) != ch)
+            expected.clear();
+        uchar bytes[2];
+        const int count = page->encode(char16_t(ch), bytes);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes), count), expected);
+    }
+    iconv_close(encoder);
+    iconv_close(decoder);
 }
 
 void TestRtf::notRtfFailsNamingTheFile()
