@@ -17,6 +17,11 @@ AppError fileAccess(const QString &path)
     return AppError(QStringLiteral("パス/ファイル アクセス エラーです。'%1' を開けません。").arg(path));
 }
 
+AppError fileAccess(const QString &path, const QString &reason)
+{
+    return AppError(fileAccess(path).description() + QLatin1Char('\r') + reason);
+}
+
 AppError invalidPicture(const QString &path)
 {
     return AppError(QStringLiteral("ピクチャが不正です。'%1' を読み込めません。").arg(path));

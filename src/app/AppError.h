@@ -21,6 +21,8 @@ private:
 namespace Errors {
 AppError fileNotFound(const QString &path);
 AppError fileAccess(const QString &path);
+// The same, with the system's reason for the failure on a line of its own.
+AppError fileAccess(const QString &path, const QString &reason);
 AppError invalidPicture(const QString &path);
 AppError overflow();
 AppError subscriptOutOfRange();

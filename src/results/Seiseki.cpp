@@ -7,6 +7,7 @@
 #include "data/TownData.h"
 #include "game/Cues.h"
 #include "results/ResultsEntry.h"
+#include "results/ResultsLog.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/FrmTassei.h"
@@ -14,7 +15,6 @@
 #include "ui/RichTextBox.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 namespace {
 const QString LogFile = QStringLiteral("/Wmiss.rtf");
@@ -24,6 +24,19 @@ void append(RichTextBox &box, const QString &piece)
     box.setText(box.text() + QLatin1Char('\n') + piece);
 }
 } // namespace
+
+void appendToLog(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path)
+{
+    // Another copy of the game may be ending a game at the same moment.
+    const LogLock lock(path);
+    // A log that is simply not there is taken as an empty one and created with
+    // this entry, so that the game's results are never lost; a link to a
+    // missing log is not, so that the entry does not hide the history.
+    if (!ResultsLog::isAbsent(path))
+        loaded.LoadFile(path);
+    saving.setText(loaded.text() + entry);
+    saving.SaveFile(path);
+}
 
 void seiseki(FrmMain &me)
 {
@@ -54,13 +67,7 @@ void seiseki(FrmMain &me)
         for (const QString &piece : ResultsEntry::pieces(result))
             append(*results.Ric2, piece);
 
-        // A missing log is taken as an empty one and created with this entry,
-        // so that the game's results are never lost.
-        const QString path = app.path(LogFile);
-        if (QFileInfo::exists(path))
-            results.RicDamy->LoadFile(path);
-        results.RicSaveDamy->setText(results.RicDamy->text() + results.Ric2->text());
-        results.RicSaveDamy->SaveFile(path);
+        appendToLog(*results.RicDamy, *results.RicSaveDamy, results.Ric2->text(), app.path(LogFile));
 
         const bool misses = app.MissCount >= 1;
         me.imgRetry2->setVisible(misses);

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
+#include "results/ResultsLog.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/RichTextBox.h"
@@ -130,6 +131,8 @@ void FrmSEISEKI::cmdCLEAR_Click()
 {
     trap(m_program.services, this, [&] {
         Ric1->setText(QString());
+        // Not while another copy of the game is appending: its entry would come back.
+        const LogLock lock(logPath());
         Ric1->SaveFile(logPath());
     });
 }

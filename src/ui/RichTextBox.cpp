@@ -1,15 +1,9 @@
 #include "ui/RichTextBox.h"
 
-#include "app/AppError.h"
+#include "results/ResultsLog.h"
 #include "results/RtfReader.h"
 #include "results/RtfWriter.h"
 #include "ui/Twips.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -72,36 +66,12 @@ QString RichTextBox::text() const
 
 void RichTextBox::LoadFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw Errors::fileNotFound(path);
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw Errors::fileAccess(path);
-    const QByteArray document = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Errors::fileAccess(path);
-    replaceContent(Rtf::readFile(document, path, Rtf::LineBreak::CrLf));
+    replaceContent(Rtf::readFile(ResultsLog::read(path), path, Rtf::LineBreak::CrLf));
 }
 
 void RichTextBox::SaveFile(const QString &path)
 {
-    // Renaming over a read-only file would succeed in a writable folder, and
-    // the superuser may write anything: a file without write permission is
-    // refused here, so that it keeps its bytes.
-    const QFileInfo info(path);
-    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() && (info.isDir() || !info.isWritable() || !(info.permissions() & anyWrite)))
-        throw Errors::fileAccess(path);
-
-    const QByteArray document = Rtf::write(m_text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.flush())
-        throw Errors::fileAccess(path);
-    // The new file reaches the disk before it replaces the old one, so that
-    // not even a power cut leaves the log truncated.
-    if (::fsync(file.handle()) != 0 || !file.commit())
-        throw Errors::fileAccess(path);
+    ResultsLog::save(path, Rtf::write(m_text));
 }
 
 void RichTextBox::showEvent(QShowEvent *event)

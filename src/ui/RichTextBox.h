@@ -18,12 +18,12 @@ public:
     // The content, each line break as CR LF.
     QString text() const;
     // Replaces the content by the plain text of the RTF document at path.
-    // Fails if the file is missing, unreadable or not RTF; the content is
-    // then left as it was.
+    // Fails if the file is missing, not a regular file, unreadable or not
+    // RTF; the content is then left as it was.
     void LoadFile(const QString &path);
-    // Writes the content as an RTF document to path, replacing the file in one
-    // step: it is either the old file or the new one, never half of one. Fails
-    // on a read-only file or an unwritable folder, leaving the file as it was.
+    // Writes the content as an RTF document to path: the file holds the old
+    // document or the new one, never half of one. Fails on a read-only file,
+    // a link to nothing or a full disk, leaving the file as it was.
     void SaveFile(const QString &path);
 
 protected:

@@ -2,6 +2,8 @@
 // end reports what went wrong clearly and loses nothing.
 #include "GameFixture.h"
 #include "ReadOnly.h"
+#include "results/ResultsLog.h"
+#include "results/RtfReader.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/ImageControl.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class BadLogTest : public QObject
 {
@@ -46,12 +50,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<bool>("folderReadOnly");
         const QByteArray earlier("{\\rtf1\\ansi earlier game\\par\n}\n");
-        QTest::newRow("read-only file") << earlier << true << false;
-        QTest::newRow("read-only folder") << earlier << false << true;
-        QTest::newRow("not RTF") << QByteArray("PK\x03\x04 this is a zip, not a log") << false << false;
-        QTest::newRow("binary garbage") << QByteArray::fromHex("00ff10e3c1") << false << false;
+        QTest::newRow("read-only file") << earlier << true;
+        QTest::newRow("not RTF") << QByteArray("PK\x03\x04 this is a zip, not a log") << false;
+        QTest::newRow("binary garbage") << QByteArray::fromHex("00ff10e3c1") << false;
     }
 
     // The file keeps its bytes, the entry is still shown, the retry offer
@@ -60,13 +62,12 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, readOnly);
-        QFETCH(bool, folderReadOnly);
         GameFixture game;
         game.folder.write("Wmiss.rtf", content);
         game.start(0);
         std::unique_ptr<ReadOnly> lock;
-        if (readOnly || folderReadOnly) {
-            lock = std::make_unique<ReadOnly>(readOnly ? game.folder.file("Wmiss.rtf") : game.folder.path());
+        if (readOnly) {
+            lock = std::make_unique<ReadOnly>(game.folder.file("Wmiss.rtf"));
             if (!lock->ok())
                 QSKIP("this system does not let the test make the log read-only");
         }
@@ -82,6 +83,75 @@ private slots:
         QCOMPARE(game.modals(), QStringList({"frmSEISEKI"}));
         QVERIFY(game.program.frmSEISEKI().Ric2->text().startsWith(QStringLiteral("\r\nたろう\t")));
         QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("終"));
+    }
+
+    void oddLog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a disk that is not there") << QStringLiteral("dangling");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    }
+
+    // Where the log should be is something else: the game ends at once with
+    // a message, and whatever is there stays as it was.
+    void oddLog()
+    {
+        QFETCH(QString, kind);
+        GameFixture game;
+        const QString path = game.folder.file("Wmiss.rtf");
+        const QString target = game.folder.file("usb/Wmiss.rtf");
+        game.folder.remove("Wmiss.rtf");
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(target, path));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        game.start(0);
+        game.playNormal({1});
+        const QString expected = kind == QLatin1String("dangling")
+                                     ? ResultsLog::danglingLink(path, target).description()
+                                     : ResultsLog::notRegular(path).description();
+        QCOMPARE(game.messages(), QStringList({QStringLiteral("このズアホ"), expected}));
+        QCOMPARE(game.modals(), QStringList({"frmSEISEKI"}));
+        QVERIFY(game.program.frmSEISEKI().Ric2->text().startsWith(QStringLiteral("\r\nたろう\t")));
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), kind != QLatin1String("pipe"));
+        QVERIFY(!after.isFile());
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // A legacy log in raw Shift-JIS, with backslashes as second bytes: the next
+    // game keeps its text exactly and appends to it.
+    void legacyRawShiftJisLog()
+    {
+        QFile legacy(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-raw-sjis.rtf"));
+        QVERIFY(legacy.open(QIODevice::ReadOnly));
+        const QByteArray bytes = legacy.readAll();
+        const QString before = Rtf::plainText(bytes, Rtf::LineBreak::CrLf).value_or(QString());
+        QVERIFY(before.contains(QStringLiteral("十日町\t予能ソ表\r\n")));
+        GameFixture game;
+        game.folder.write("Wmiss.rtf", bytes);
+        game.start(0);
+        game.playNormal({1});
+        QCOMPARE(game.messages(), QStringList({"このズアホ"}));
+        QCOMPARE(game.logText(), before + game.program.frmSEISEKI().Ric2->text());
+    }
+
+    // A writable log in a folder that takes no new file is saved in place.
+    void readOnlyFolder()
+    {
+        GameFixture game;
+        const QByteArray earlier("{\\rtf1\\ansi earlier game\\par\n}\n");
+        game.folder.write("Wmiss.rtf", earlier);
+        game.start(0);
+        ReadOnly lock(game.folder.path());
+        if (!lock.ok())
+            QSKIP("this system does not let the test make the folder read-only");
+        game.playNormal({1});
+        QCOMPARE(game.messages(), QStringList({"このズアホ"}));
+        QCOMPARE(game.logText(), QStringLiteral("earlier game") + game.program.frmSEISEKI().Ric2->text());
     }
 
     // An empty file is an empty log.

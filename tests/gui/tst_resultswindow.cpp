@@ -3,6 +3,7 @@
 
 #include "app/AppError.h"
 #include "app/Program.h"
+#include "results/ResultsLog.h"
 #include "results/RtfReader.h"
 #include "results/RtfWriter.h"
 #include "ui/FrmSEISEKI.h"
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -222,7 +226,7 @@ void TestResultsWindow::cumulativeViewFailure()
     } else if (kind == QLatin1String("folder")) {
         f.folder.remove(QStringLiteral("Wmiss.rtf"));
         QVERIFY(QDir().mkdir(f.logPath()));
-        expected = Errors::fileAccess(f.logPath()).description();
+        expected = ResultsLog::notRegular(f.logPath()).description();
     } else {
         f.folder.write(QStringLiteral("Wmiss.rtf"), "a plain text log\r\n");
         expected = Rtf::notRtf(f.logPath()).description();
@@ -272,7 +276,9 @@ void TestResultsWindow::clearFailureKeepsTheFile()
     QVERIFY(QFile::setPermissions(f.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     QTest::mouseClick(f.window->cmdCLEAR, Qt::LeftButton);
-    QCOMPARE(f.fake.messages.texts(), QStringList{Errors::fileAccess(f.logPath()).description()});
+    QCOMPARE(
+        f.fake.messages.texts(),
+        QStringList{Errors::fileAccess(f.logPath(), QString::fromLocal8Bit(strerror(EACCES))).description()});
     QCOMPARE(f.window->Ric1->text(), QString());
     verifyCumulativeView(*f.window);
     QCOMPARE(f.logBytes(), before);

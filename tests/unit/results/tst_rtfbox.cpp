@@ -1,4 +1,5 @@
 #include "app/AppError.h"
+#include "results/ResultsLog.h"
 #include "results/RtfReader.h"
 #include "results/RtfWriter.h"
 #include "ui/RichTextBox.h"
@@ -9,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,7 +95,14 @@ private slots:
     void saveRefusesAReadOnlyFile();
     void saveFailures_data();
     void saveFailures();
-    void saveIntoAnUnwritableFolder();
+    void oddFilesAreRefused_data();
+    void oddFilesAreRefused();
+    void linkToNothing();
+    void linkToALogIsFollowed();
+    void saveIntoAFolderThatTakesNoNewFile_data();
+    void saveIntoAFolderThatTakesNoNewFile();
+    void appendInPlaceIsWholeAtEveryStep_data();
+    void appendInPlaceIsWholeAtEveryStep();
     void saveKeepsPermissionsAndLeavesNoTemporaryFile();
     void hiddenBoxLaysOutOnlyWhenShown();
 
@@ -176,7 +188,7 @@ void TestRtfBox::loadFailureKeepsTheContent()
         expected = Errors::fileNotFound(path);
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
-        expected = Errors::fileAccess(path);
+        expected = ResultsLog::notRegular(path);
     } else {
         writeFile(path, "This is a text file.\r\n");
         expected = Rtf::notRtf(path);
@@ -207,7 +219,7 @@ void TestRtfBox::saveRefusesAReadOnlyFile()
 
     RichTextBox box;
     box.setText(QString());
-    QCOMPARE(failure([&] { box.SaveFile(path); }), Errors::fileAccess(path).description());
+    QCOMPARE(failure([&] { box.SaveFile(path); }), Errors::fileAccess(path, strerror(EACCES)).description());
     QCOMPARE(readFile(path), bytes);
     QCOMPARE(mode(path), readOnly);
 }
@@ -215,39 +227,190 @@ void TestRtfBox::saveRefusesAReadOnlyFile()
 void TestRtfBox::saveFailures_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("folder in the way") << QStringLiteral("Wmiss.rtf");
-    QTest::newRow("missing folder") << QStringLiteral("missing/Wmiss.rtf");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QStringLiteral("missing/Wmiss.rtf") << QString(strerror(ENOENT));
 }
 
 void TestRtfBox::saveFailures()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     const QString path = file(name);
-    if (!name.contains(QLatin1Char('/')))
-        QVERIFY(QDir().mkdir(path));
     RichTextBox box;
     box.setText(QStringLiteral("x"));
-    QCOMPARE(failure([&] { box.SaveFile(path); }), Errors::fileAccess(path).description());
+    const QString message = failure([&] { box.SaveFile(path); });
+    QVERIFY2(message.startsWith(Errors::fileAccess(path).description() + QLatin1Char('\r')),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY(!QFileInfo(path).isFile());
 }
 
-void TestRtfBox::saveIntoAnUnwritableFolder()
+// Anything but a regular file is refused before a byte is read or written:
+// a pipe would hang the game, a device would fill its memory.
+void TestRtfBox::oddFilesAreRefused_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("pipe") << QStringLiteral("pipe");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("link to /dev/null") << QStringLiteral("null");
+    QTest::newRow("link to a folder") << QStringLiteral("folder link");
+}
+
+void TestRtfBox::oddFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    const QString path = file(QStringLiteral("Wmiss.rtf"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("null"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    else
+        QVERIFY(QFile::link(m_dir->path(), path));
+    const QFileInfo before(path);
+
+    RichTextBox box;
+    box.setText(QStringLiteral("before"));
+    QCOMPARE(failure([&] { box.LoadFile(path); }), ResultsLog::notRegular(path).description());
+    QCOMPARE(box.text(), QStringLiteral("before"));
+    QCOMPARE(failure([&] { box.SaveFile(path); }), ResultsLog::notRegular(path).description());
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), false);
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("Wmiss.rtf")});
+}
+
+// A log moved to a disk that is not there: the link is kept, nothing is made
+// where it points, and loading and saving both say why.
+void TestRtfBox::linkToNothing()
+{
+    const QString target = file(QStringLiteral("usb/Wmiss.rtf"));
+    const QString path = file(QStringLiteral("Wmiss.rtf"));
+    QVERIFY(QFile::link(target, path));
+    const QString expected = ResultsLog::danglingLink(path, target).description();
+    QVERIFY(!ResultsLog::isAbsent(path));
+
+    RichTextBox box;
+    box.setText(QStringLiteral("entry"));
+    QCOMPARE(failure([&] { box.LoadFile(path); }), expected);
+    QCOMPARE(failure([&] { box.SaveFile(path); }), expected);
+    // Where the disk is mounted later, an empty mount point is there already.
+    QVERIFY(QDir().mkdir(file(QStringLiteral("usb"))));
+    QCOMPARE(failure([&] { box.SaveFile(path); }), expected);
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+// A link to a log that is there is followed: the log is written, the link stays.
+void TestRtfBox::linkToALogIsFollowed()
+{
+    QVERIFY(QDir().mkdir(file(QStringLiteral("usb"))));
+    const QString target = file(QStringLiteral("usb/Wmiss.rtf"));
+    const QString path = file(QStringLiteral("Wmiss.rtf"));
+    writeFile(target, Rtf::write(QStringLiteral("history")));
+    QVERIFY(QFile::link(target, path));
+    RichTextBox box;
+    box.LoadFile(path);
+    box.setText(box.text() + QStringLiteral("\r\nnew"));
+    box.SaveFile(path);
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QCOMPARE(readFile(target), Rtf::write(QStringLiteral("history\nnew")));
+}
+
+void TestRtfBox::saveIntoAFolderThatTakesNoNewFile_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("throughLink");
+    const QByteArray ours = Rtf::write(QStringLiteral("history"));
+    QTest::newRow("append") << ours << QStringLiteral("history\r\nentry") << false;
+    QTest::newRow("append through a link") << ours << QStringLiteral("history\r\n表") << true;
+    QTest::newRow("log another program wrote")
+        << QByteArray("{\\rtf1\\ansi history\\par}") << QStringLiteral("history\r\nentry") << false;
+    QTest::newRow("clear") << ours << QString() << false;
+}
+
+// The file itself is writable: only its folder refuses the new file that would
+// replace it, so it is written in place.
+void TestRtfBox::saveIntoAFolderThatTakesNoNewFile()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QString, text);
+    QFETCH(bool, throughLink);
     const QString folder = file(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/Wmiss.rtf");
-    const QByteArray bytes = Rtf::write(QStringLiteral("history\n"));
-    writeFile(path, bytes);
+    const QString target = folder + QStringLiteral("/Wmiss.rtf");
+    writeFile(target, old);
+    const QString path = throughLink ? file(QStringLiteral("Wmiss.rtf")) : target;
+    if (throughLink)
+        QVERIFY(QFile::link(target, path));
     const LockedFolder locked(folder);
     if (!locked.ok())
         QSKIP("this system does not let the test make a folder read-only");
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
 
-    // The file itself is writable: only the folder stops the new file from replacing it.
     RichTextBox box;
-    box.setText(QStringLiteral("x"));
-    QCOMPARE(failure([&] { box.SaveFile(path); }), Errors::fileAccess(path).description());
-    QCOMPARE(readFile(path), bytes);
+    box.setText(text);
+    box.SaveFile(path);
+    RichTextBox loaded;
+    loaded.LoadFile(path);
+    QCOMPARE(loaded.text(), text);
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Wmiss.rtf")});
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+}
+
+// A kill can stop a save in place between any two writes, and inside any
+// write of more than one byte: every state the file can be left in must read
+// as the old log or the new one.
+void TestRtfBox::appendInPlaceIsWholeAtEveryStep_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("empty log, name in kana") << QString() << QStringLiteral("\nたろう\t2024/05/07");
+    QTest::newRow("name in letters") << QStringLiteral("\nx\n***") << QStringLiteral("\nTaro\tx");
+    QTest::newRow("name with a digit") << QStringLiteral("\nx\n***") << QStringLiteral("\n1\tx");
+    QTest::newRow("name with a space") << QStringLiteral("\nx\n***") << QStringLiteral("\n x");
+    QTest::newRow("name with a backslash") << QStringLiteral("\nx\n***") << QStringLiteral("\n\\{x}");
+    QTest::newRow("name with a brace") << QStringLiteral("\nx\n***") << QStringLiteral("\n}{");
+    QTest::newRow("log ends in a break") << QStringLiteral("x\n") << QStringLiteral("\nx");
+}
+
+void TestRtfBox::appendInPlaceIsWholeAtEveryStep()
+{
+    QFETCH(QString, old);
+    QFETCH(QString, entry);
+    const QByteArray before = Rtf::write(old);
+    const QByteArray wanted = Rtf::write(old + entry);
+    const ResultsLog::InPlacePlan plan = ResultsLog::planInPlace(before, wanted);
+    QVERIFY2(plan.writes.size() > 1, "an append is not written over the old bytes");
+    QByteArray state = before;
+    for (const ResultsLog::Write &write : plan.writes) {
+        // Only the bytes of a write within one page are written at once.
+        const qsizetype cuts = write.bytes.size() > 1 ? write.bytes.size() : 1;
+        for (qsizetype cut = 1; cut <= cuts; ++cut) {
+            QByteArray partial = state;
+            if (partial.size() < write.at + cut)
+                partial.resize(write.at + cut);
+            partial.replace(write.at, cut, write.bytes.left(cut));
+            const QString read = Rtf::plainText(partial).value_or(QStringLiteral("<not RTF>"));
+            QVERIFY2(read == old || read == old + entry, qPrintable(read));
+        }
+        if (state.size() < write.at + write.bytes.size())
+            state.resize(write.at + write.bytes.size());
+        state.replace(write.at, write.bytes.size(), write.bytes);
+    }
+    state.truncate(plan.size);
+    QCOMPARE(Rtf::plainText(state), old + entry);
 }
 
 void TestRtfBox::saveKeepsPermissionsAndLeavesNoTemporaryFile()

@@ -1,0 +1,174 @@
+// Two copies of the game ending games at the same moment: every entry of both
+// must land in the log, in the order each copy wrote them.
+#include "FailureOf.h"
+#include "ReadOnly.h"
+#include "results/ResultsLog.h"
+#include "results/RtfWriter.h"
+#include "results/Seiseki.h"
+#include "ui/RichTextBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+QString entry(const QString &tag, int number)
+{
+    return QStringLiteral("\r\n%1 %2\t2024/05/07\t9:05:07\r\n\t表ソ能予  $$$$$\r\n").arg(tag).arg(number) +
+           QString(45, QLatin1Char('*'));
+}
+
+// The copy of the game in a child process: appends its entries the way the
+// end of a game does, as fast as it can.
+int appendMany(const QString &path, const QString &tag, int count)
+{
+    std::fputs("appending\n", stdout);
+    std::fflush(stdout);
+    for (int i = 0; i < count; ++i) {
+        RichTextBox loaded;
+        RichTextBox saving;
+        try {
+            appendToLog(loaded, saving, entry(tag, i), path);
+        } catch (const AppError &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Holds the lock of a log for a while, as a copy of the game in the middle of
+// a save of a very large log would.
+int holdLock(const QString &path, int ms)
+{
+    const LogLock lock(path);
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    QThread::msleep(ms);
+    return 0;
+}
+
+QStringList tagsIn(const QString &log)
+{
+    static const QRegularExpression line(QStringLiteral("^([AB] \\d+)\t"),
+                                         QRegularExpression::MultilineOption);
+    QStringList tags;
+    for (auto it = line.globalMatch(log); it.hasNext();)
+        tags << it.next().captured(1);
+    return tags;
+}
+
+} // namespace
+
+class LogLockTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void twoCopiesLoseNoEntry_data()
+    {
+        QTest::addColumn<bool>("folderLocked");
+        QTest::newRow("log beside its lock") << false;
+        // The lock goes elsewhere, and every save is written in place.
+        QTest::newRow("folder takes no new files") << true;
+    }
+
+    void twoCopiesLoseNoEntry()
+    {
+        QFETCH(bool, folderLocked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
+        {
+            QFile log(path);
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(Rtf::write(QString()));
+        }
+        std::unique_ptr<ReadOnly> locked;
+        if (folderLocked) {
+            locked = std::make_unique<ReadOnly>(dir.path());
+            if (!locked->ok())
+                QSKIP("this system does not let the test lock a folder");
+        }
+        constexpr int Count = 200;
+        QProcess a;
+        QProcess b;
+        for (QProcess *copy : {&a, &b}) {
+            const QString tag = copy == &a ? QStringLiteral("A") : QStringLiteral("B");
+            copy->start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--append"), path, tag, QString::number(Count)});
+            QVERIFY(copy->waitForStarted());
+        }
+        for (QProcess *copy : {&a, &b}) {
+            QVERIFY(copy->waitForFinished(300000));
+            QVERIFY2(copy->exitCode() == 0, copy->readAllStandardError().constData());
+        }
+        locked.reset();
+
+        RichTextBox box;
+        box.LoadFile(path);
+        const QStringList tags = tagsIn(box.text());
+        QCOMPARE(tags.size(), 2 * Count);
+        for (const QString &tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QStringList mine = tags.filter(QRegularExpression(QLatin1Char('^') + tag));
+            QStringList expected;
+            for (int i = 0; i < Count; ++i)
+                expected << QStringLiteral("%1 %2").arg(tag).arg(i);
+            QCOMPARE(mine, expected);
+        }
+        QVERIFY(!QFile::exists(LogLock::lockPathBeside(path)));
+        QVERIFY(!QFile::exists(LogLock::lockPathElsewhere(path)));
+    }
+
+    // A second copy waits for the first to finish its save, then saves after it.
+    void secondWriterWaitsForTheFirst()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path, "700"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        RichTextBox loaded;
+        RichTextBox saving;
+        appendToLog(loaded, saving, entry(QStringLiteral("A"), 1), path);
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(holder.exitCode(), 0);
+        RichTextBox box;
+        box.LoadFile(path);
+        QCOMPARE(box.text(), entry(QStringLiteral("A"), 1));
+    }
+
+    // A lock that stays held is reported, and the log is not touched.
+    void lockHeldTooLongIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
+        QFile::copy(QStringLiteral(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"), path);
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path, "3000"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(failureOf([&] { LogLock lock(path, 200); }), ResultsLog::busy(path).description());
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        // A holder that died leaves its lock behind; the next copy takes it over.
+        QCOMPARE(failureOf([&] { LogLock lock(path, 200); }), QString());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--append") == 0)
+        return appendMany(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+    if (argc == 4 && qstrcmp(argv[1], "--hold") == 0)
+        return holdLock(QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+    LogLockTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_loglock.moc"
