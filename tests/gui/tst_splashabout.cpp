@@ -81,9 +81,8 @@ class TstSplashAbout : public QObject
         QCOMPARE(w->size(), client);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(w->frameGeometry().top(), qRound(top / 15.0));
-        // Placed before the window system frames it, so centred by its client width.
-        const int frameSlack = (w->frameGeometry().width() - w->width()) / 2 + 1;
-        QVERIFY2(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= frameSlack,
+        // Centred by its whole frame once the window system has framed it.
+        QVERIFY2(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1,
                  qPrintable(QStringLiteral("left %1").arg(w->frameGeometry().left())));
     }
 
