@@ -9,8 +9,10 @@ bool Player::startAndLogIn(const QString &name, bool remember, const QString &ex
     if (!m_desktop.launch(executable, folder))
         return false;
     const QString login = m_desktop.waitForWindow(QStringLiteral("ログイン"));
-    if (login.isEmpty() || !m_desktop.focus(login) || !m_desktop.click(login, Place::NameBox) ||
-        !m_desktop.type(name))
+    if (login.isEmpty() || !m_desktop.focus(login))
+        return false;
+    m_loginFrame = m_desktop.frame(login);
+    if (!m_desktop.click(login, Place::NameBox) || !m_desktop.type(name))
         return false;
     if (remember && !m_desktop.click(login, Place::RememberTick))
         return false;

@@ -19,6 +19,8 @@ class Player
                        const QString &executable = QStringLiteral(ZUNKERA_EXE),
                        const QString &folder = QString());
     QString mainWindow() const { return m_main; }
+    // Where the name dialog stood, its frame included, when the name was typed.
+    QRect loginFrame() const { return m_loginFrame; }
     void setMainWindow(const QString &window) { m_main = window; }
 
     bool focusMain() { return m_desktop.focus(m_main); }
@@ -41,6 +43,7 @@ class Player
   private:
     Desktop &m_desktop;
     QString m_main;
+    QRect m_loginFrame;
 };
 
 // Where the tests click: design places in twips, as pixels of a client area.

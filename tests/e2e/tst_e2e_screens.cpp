@@ -48,6 +48,12 @@ void TestE2eScreens::playableOnEveryScreen()
     QVERIFY2(player.startAndLogIn(QStringLiteral("taro")), player.error());
     const QString main = player.mainWindow();
 
+    // The name dialog stands 1500 twips below the top, centred by its frame.
+    const QRect login = player.loginFrame();
+    QCOMPARE(login.top(), 1500 / 15 * scale);
+    QVERIFY2(qAbs(login.center().x() - (screen.width() - 1) / 2) <= scale,
+             qPrintable(QStringLiteral("name dialog from %1 to %2").arg(login.left()).arg(login.right())));
+
     // The title bar on the screen, the whole window on it where it fits and
     // centred, else at the left edge.
     const QRect frame = desktop.frame(main);
