@@ -15,8 +15,12 @@ class TestE2eScreens : public QObject
 
   private slots:
     void initTestCase();
+    void cleanup();
     void playableOnEveryScreen_data();
     void playableOnEveryScreen();
+
+  private:
+    QImage m_shot;
 };
 
 void TestE2eScreens::initTestCase()
@@ -24,6 +28,14 @@ void TestE2eScreens::initTestCase()
     const QStringList missing = Desktop::missingTools({"import"});
     if (!missing.isEmpty())
         QSKIP(qPrintable("missing tools for end-to-end tests: " + missing.join(' ')));
+}
+
+void TestE2eScreens::cleanup()
+{
+    if (QTest::currentTestFailed() && !m_shot.isNull())
+        m_shot.save(QDir::temp().filePath(
+            QStringLiteral("zunkera-e2e-screen-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    m_shot = QImage();
 }
 
 void TestE2eScreens::playableOnEveryScreen_data()
@@ -84,8 +96,7 @@ void TestE2eScreens::playableOnEveryScreen()
     QVERIFY2(player.waitForCaption(QStringLiteral("市区町村名問題ランダムモード")), player.error());
     const QImage shot = desktop.screenshot();
     QVERIFY2(!shot.isNull(), desktop.error());
-    shot.save(QDir::temp().filePath(
-        QStringLiteral("zunkera-e2e-screen-%1x%2.png").arg(screen.width()).arg(screen.height())));
+    m_shot = shot;
 
     // The map at the screen's own resolution.
     const QPoint origin = player.clientOrigin();
