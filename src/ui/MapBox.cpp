@@ -21,7 +21,7 @@ MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scen
 void MapBox::LoadPicture(const QString &path)
 {
     m_picture = loadPictureFile(path);
-    m_doublePicture = devicePixelRatioF() > 1 ? loadDoublePicture(path, m_picture.size()) : QPixmap();
+    m_doublePicture = devicePixelRatioF() > 1 ? loadDoublePicture(path, m_picture.toImage()) : QPixmap();
     update();
 }
 

@@ -20,7 +20,30 @@ QPixmap loadPictureFile(const QString &path)
     return QPixmap::fromImage(image);
 }
 
-QPixmap loadDoublePicture(const QString &path, const QSize &size)
+namespace {
+
+// Whether big, brought down to the size of small, shows the same picture; a
+// player who replaced only the picture itself must see the new one.
+bool samePicture(const QImage &big, const QImage &small)
+{
+    const QImage a = big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    const QImage b = small.convertToFormat(QImage::Format_RGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < b.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < b.width(); ++x)
+            difference += qAbs(qRed(p[x]) - qRed(q[x])) + qAbs(qGreen(p[x]) - qGreen(q[x])) +
+                          qAbs(qBlue(p[x]) - qBlue(q[x]));
+    }
+    // Two encodings of one drawing differ by about one level on average.
+    return difference <= qint64(b.width()) * b.height() * 3 * 4;
+}
+
+} // namespace
+
+QPixmap loadDoublePicture(const QString &path, const QImage &picture)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -28,7 +51,7 @@ QPixmap loadDoublePicture(const QString &path, const QSize &size)
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x") + suffix;
     QImageReader reader(doubled);
     QImage image = reader.read();
-    if (image.isNull() || image.size() != size * 2)
+    if (image.isNull() || image.size() != picture.size() * 2 || !samePicture(image, picture))
         return QPixmap();
     image.setDevicePixelRatio(2);
     return QPixmap::fromImage(image);

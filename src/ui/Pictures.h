@@ -7,8 +7,9 @@
 // file is a failure naming the path.
 QPixmap loadPictureFile(const QString &path);
 
-// The same picture drawn at twice the resolution, from the file beside path
-// named with "@2x" before its extension, to be shown at size on a screen with
-// two device pixels to a pixel. Null where that file is missing, unreadable,
-// corrupt or not twice size: the picture itself is shown then.
-QPixmap loadDoublePicture(const QString &path, const QSize &size);
+// The picture loaded from path, drawn at twice the resolution, from the file
+// beside path named with "@2x" before its extension, to be shown at size on a
+// screen with two device pixels to a pixel. Null where that file is missing,
+// unreadable, corrupt, not twice the size or not the same picture: the
+// picture itself is shown then.
+QPixmap loadDoublePicture(const QString &path, const QImage &picture);
