@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/Trap.h"
 #include "ui/Fonts.h"
+#include "ui/InputComposition.h"
 #include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
 
@@ -39,6 +40,7 @@ FrmLogin::FrmLogin(Program &program)
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     Twips::place(txtUserName, 1290, 120, 2325, 345);
+    m_nameComposition = new InputComposition(txtUserName);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -87,6 +89,7 @@ void FrmLogin::cmdOK_Click()
 {
     Services &services = m_program.services;
     trap(services, this, [&] {
+        m_nameComposition->settle();
         const QString name = txtUserName->text();
         if (name.isEmpty()) {
             services.messages.beep();

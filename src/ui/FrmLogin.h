@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Program;
+class InputComposition;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -33,4 +34,5 @@ class FrmLogin : public QDialog
     void cmdCancel_Click();
 
     Program &m_program;
+    InputComposition *m_nameComposition;
 };

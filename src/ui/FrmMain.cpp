@@ -17,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/FrmSplash.h"
 #include "ui/ImageControl.h"
+#include "ui/InputComposition.h"
 #include "ui/MainMenus.h"
 #include "ui/MapBox.h"
 #include "ui/Twips.h"
@@ -187,6 +188,7 @@ void FrmMain::buildQuestionPanel()
     setForeColor(Text1, QColor(0, 0, 255));
     // The menu's Ctrl+V wins over pasting, as with the form's accelerators.
     Text1->installEventFilter(this);
+    m_answerComposition = new InputComposition(Text1);
 
     cmdOK = button(Frame2, QStringLiteral("OK"), 1815, 4320, 1095, 495);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -269,8 +271,15 @@ void FrmMain::connectHandlers()
     for (int i = 0; i < 2; ++i)
         connect(m_optWhich[i], &QRadioButton::clicked, this, guarded([this, i] { optWhich_Click(*this, i); }));
     connect(cmdFra1ok, &QPushButton::clicked, this, guarded([this] { cmdFra1ok_Click(*this); }));
-    connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(*this); }));
-    connect(cmdreTryOk, &QPushButton::clicked, this, guarded([this] { cmdreTryOk_Click(*this); }));
+    // An answer is judged as the player sees it, even in the middle of a conversion.
+    connect(cmdOK, &QPushButton::clicked, this, guarded([this] {
+                m_answerComposition->settle();
+                cmdOK_Click(*this);
+            }));
+    connect(cmdreTryOk, &QPushButton::clicked, this, guarded([this] {
+                m_answerComposition->settle();
+                cmdreTryOk_Click(*this);
+            }));
     connect(cmdTiikihenkou, &QPushButton::clicked, this, guarded([this] { cmdTiikihenkou_Click(*this); }));
     connect(imgRetry, &ImageControl::clicked, this, guarded([this] { imgRetry_Click(*this); }));
     connect(imgRetry2, &ImageControl::clicked, this, guarded([this] { imgRetry2_Click(*this); }));

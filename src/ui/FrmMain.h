@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class ImageControl;
+class InputComposition;
 class MapBox;
 class RecordSet;
 
@@ -139,5 +140,6 @@ private:
     QPointer<QPushButton> m_default;
     QPointer<RecordSet> m_boundSource;
     QMetaObject::Connection m_binding;
+    InputComposition *m_answerComposition;
     bool m_unloading = false;
 };

@@ -349,6 +349,34 @@ class TstLogin : public QObject
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(run.program.app.UserName, QStringLiteral("花子"));
     }
+
+    // A click on OK while the name is still being converted takes the name
+    // as shown, whether or not the input method committed it at the press.
+    void okDuringAConversion_data()
+    {
+        QTest::addColumn<bool>("committedAtPress");
+        QTest::newRow("kept") << false;
+        QTest::newRow("committed") << true;
+    }
+
+    void okDuringAConversion()
+    {
+        QFETCH(bool, committedAtPress);
+        Run run;
+        FrmLogin &login = run.program.frmLogin();
+        QVERIFY(execAndAct(login, [&] {
+            login.txtUserName->setFocus();
+            commit(login.txtUserName, QStringLiteral("鈴木 "));
+            QInputMethodEvent preedit(QStringLiteral("花子"), {});
+            QCoreApplication::sendEvent(login.txtUserName, &preedit);
+            if (committedAtPress)
+                commit(login.txtUserName, QStringLiteral("花子"));
+            QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        }));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(run.fake.messages.shown.isEmpty());
+        QCOMPARE(run.program.app.UserName, QStringLiteral("鈴木 花子"));
+    }
 };
 
 QTEST_MAIN(TstLogin)

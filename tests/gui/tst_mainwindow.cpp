@@ -294,6 +294,89 @@ private slots:
         QCOMPARE(game.program.app.MissCount, 0);
     }
 
+    // What an input method sends the answer box around a click on OK while a
+    // conversion is still shown: nothing (it keeps the conversion), or a commit
+    // at the press that takes the focus; and some input methods commit the same
+    // text once more, late: before the release or after the handler refocused
+    // the emptied box. Each row: events before the click, events after it.
+    void clickDuringAConversion_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        // "?x" is a conversion x shown, "!x" a commit of x.
+        const QStringList shown{QStringLiteral("?福島市")};
+        const QStringList committed{QStringLiteral("?福島市"), QStringLiteral("!福島市")};
+        const QStringList repeat{QStringLiteral("!福島市")};
+        for (const bool retry : {false, true}) {
+            const char *game = retry ? "retry: " : "normal: ";
+            QTest::addRow("%skept at the click, repeated after", game) << retry << shown << repeat;
+            QTest::addRow("%scommitted at the press, repeated after", game) << retry << committed << repeat;
+            QTest::addRow("%scommitted at the press, repeated before the release", game)
+                << retry << committed + repeat << QStringList();
+            QTest::addRow("%srepeated twice", game) << retry << committed + repeat << repeat;
+        }
+    }
+
+    void clickDuringAConversion()
+    {
+        QFETCH(bool, retry);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const auto send = [](QLineEdit *box, const QStringList &events) {
+            for (const QString &e : events) {
+                QInputMethodEvent event(e.startsWith('?') ? e.mid(1) : QString(), {});
+                if (e.startsWith('!'))
+                    event.setCommitString(e.mid(1));
+                QApplication::sendEvent(box, &event);
+            }
+        };
+        GameFixture game;
+        game.start(0);
+        if (retry) {
+            game.playNormal({1, 2});
+            emit game.main.imgRetry2->clicked();
+        }
+        QPushButton *ok = retry ? game.main.cmdreTryOk : game.main.cmdOK;
+        QCOMPARE(game.expected(), QStringLiteral("福島市"));
+        game.main.Text1->setFocus();
+        send(game.main.Text1, before);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        send(game.main.Text1, after);
+
+        QCOMPARE(game.program.app.MissCount, 0);
+        QCOMPARE(game.main.Text1->text(), QString());
+        QCOMPARE(game.main.focusWidget(), game.main.Text1);
+        // The next answer, typed and confirmed by keyboard, is judged as typed.
+        QCOMPARE(game.expected(), QStringLiteral("二本松市"));
+        send(game.main.Text1, {QStringLiteral("?二本松市"), QStringLiteral("!二本松市")});
+        QTest::keyClick(game.main.Text1, Qt::Key_Return);
+        QCOMPARE(game.program.app.MissCount, 0);
+        QCOMPARE(game.main.txtKaisuu->text(), retry ? QStringLiteral("終") : QStringLiteral("57"));
+    }
+
+    // Only a repeat with nothing typed in between is dropped: the same word
+    // converted twice stays twice.
+    void sameWordConvertedTwiceStays()
+    {
+        GameFixture game;
+        game.start(0);
+        QLineEdit *box = game.main.Text1;
+        for (int i = 0; i < 2; ++i) {
+            QInputMethodEvent preedit(QStringLiteral("しし"), {});
+            QApplication::sendEvent(box, &preedit);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("市"));
+            QApplication::sendEvent(box, &commit);
+        }
+        QCOMPARE(box->text(), QStringLiteral("市市"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QInputMethodEvent direct;
+        direct.setCommitString(QStringLiteral("市"));
+        QApplication::sendEvent(box, &direct);
+        QCOMPARE(box->text(), QStringLiteral("市市"));
+    }
+
     void timersNeverTakeTheFocus()
     {
         GameFixture game;
