@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+namespace Record {
+
+enum class GameKind { Sequential, Random, Normal, Retry, Practice };
+
+struct Miss
+{
+    QString right;
+    QString given;
+};
+
+// One finished game as its results entry tells it.
+struct PlayedGame
+{
+    QString player;
+    QString dateText; // as written in the log
+    QDate date;       // invalid where the text is not a date we know
+    QTime time;
+    GameKind kind = GameKind::Normal;
+    QString caption; // the mode line without its TAB and normal-game mark
+    int questions = 0;
+    QList<Miss> misses;
+
+    // Sequential, random, or a normal game whose caption was edited.
+    bool isNormal() const
+    {
+        return kind == GameKind::Sequential || kind == GameKind::Random || kind == GameKind::Normal;
+    }
+};
+
+// The games of a results log's plain text, in the order they were played.
+// Only complete entries count; lines that fit no entry are skipped, so a log
+// edited by hand gives what can still be read, never a failure.
+QList<PlayedGame> parseLog(const QString &text);
+
+// The date of an entry: year/month/day with slashes or dashes, or the
+// system's short format; invalid otherwise.
+QDate parseDate(QStringView text);
+
+} // namespace Record

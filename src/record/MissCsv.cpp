@@ -1,0 +1,37 @@
+#include "record/MissCsv.h"
+
+#include <QStringList>
+
+namespace Record {
+
+namespace {
+
+QString field(QString text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString line(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted.append(field(f));
+    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QByteArray missCsv(const QList<TownMisses> &rows)
+{
+    QString text = line({QStringLiteral("市区町村"), QStringLiteral("間違い回数"),
+                         QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
+    for (const TownMisses &town : rows)
+        text += line({town.name, QString::number(town.misses), town.lastDateText, answerText(town)});
+    return text.toUtf8();
+}
+
+} // namespace Record

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "record/LogParser.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Record {
+
+// How often one municipality was missed.
+struct TownMisses
+{
+    int id = 0; // 1 to 59, table order
+    QString name;
+    int misses = 0; // in normal, retry and practice games
+    QDate lastDate;
+    QString lastDateText; // the date of the last miss; empty with none
+    QString commonAnswer; // the wrong answer given most often
+};
+
+struct Summary
+{
+    int normalGames = 0;
+    int perfectGames = 0; // normal games without a miss
+    int retryGames = 0;   // retries and practice games
+    std::optional<double> averageMisses;
+    std::optional<double> recentAverageMisses; // over the last RecentGames normal games
+};
+
+struct MissStatistics
+{
+    Summary summary;
+    QList<TownMisses> towns;               // every municipality, in table order
+    QList<const PlayedGame *> normalGames; // in the order played, for the chart
+};
+
+constexpr int RecentGames = 10;
+constexpr int PracticeSize = 10;
+
+// The players of a log, in the order they first played.
+QStringList players(const QList<PlayedGame> &games);
+
+// The statistics of one player's games (of everyone's without a player);
+// misses of names that are not in the table are not counted. The result
+// points into games.
+MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &townNames,
+                          const std::optional<QString> &player);
+
+// The most-missed municipalities, most misses first and table order among
+// equals; only those missed at least once.
+QList<TownMisses> practiceTowns(const MissStatistics &stats, int limit = PracticeSize);
+
+// The wrong answer as the table shows it: an empty answer is named.
+QString answerText(const TownMisses &town);
+
+} // namespace Record
