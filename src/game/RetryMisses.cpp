@@ -22,6 +22,11 @@
 
 void imgRetry2_Click(FrmMain &me)
 {
+    startRetryGame(me, QStringLiteral("  ") + me.program.app.ModeTitle + QStringLiteral("リトライ"));
+}
+
+void startRetryGame(FrmMain &me, const QString &caption)
+{
     AppState &app = me.program.app;
     MainState &v = me.vars;
     trap(me.program.services, &me, [&] {
@@ -63,7 +68,7 @@ void imgRetry2_Click(FrmMain &me)
         me.Text1->clear();
         me.imgRetry2->hide();
         me.mnuRetryOnly->setEnabled(false);
-        me.setWindowTitle(QStringLiteral("  ") + app.ModeTitle + QStringLiteral("リトライ"));
+        me.setWindowTitle(caption);
         me.SetFocus(me.Text1);
     });
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class FrmMain;
+
+struct PracticeTown
+{
+    int id; // marker number
+    QString name;
+};
+
+inline const QString PracticeCaption = QStringLiteral("  苦手練習");
+
+// A practice game: the given municipalities asked in this order as a retry of
+// misses is asked, under its own caption. Started from the start panel.
+void startPractice(FrmMain &me, const QList<PracticeTown> &towns);
