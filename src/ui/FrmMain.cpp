@@ -235,6 +235,7 @@ void FrmMain::buildMenus()
     mnuFile = menuBar()->addMenu(QStringLiteral("ファイル"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuSeiseki = item(mnuFile, QStringLiteral("mnuSeiseki"), QStringLiteral("成績表示"), Qt::Key_F1);
+    mnuNigate = item(mnuFile, QStringLiteral("mnuNigate"), QStringLiteral("苦手分析"), Qt::Key_F5);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuline"));
     mnuQuit = item(mnuFile, QStringLiteral("mnuQuit"), QStringLiteral("終了"), Qt::CTRL | Qt::Key_Q);
 
@@ -288,6 +289,7 @@ void FrmMain::connectHandlers()
     connect(Timer2, &QTimer::timeout, this, guarded([this] { Timer2_Timer(*this); }));
 
     connect(mnuSeiseki, &QAction::triggered, this, guarded([this] { mnuSeiseki_Click(*this); }));
+    connect(mnuNigate, &QAction::triggered, this, guarded([this] { mnuNigate_Click(*this); }));
     connect(mnuQuit, &QAction::triggered, this, guarded([this] { mnuQuit_Click(); }));
     connect(mnuMode, &QMenu::aboutToShow, this, guarded([this] { mnuMode_Click(*this); }));
     connect(mnuMode, &QMenu::aboutToHide, this, guarded([this] { mnuMode_Closed(*this); }));

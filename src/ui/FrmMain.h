@@ -79,6 +79,7 @@ public:
 
     QMenu *mnuFile;
     QAction *mnuSeiseki;
+    QAction *mnuNigate;
     QAction *mnuQuit;
     QMenu *mnuMode;
     QAction *mnuHenkou;

@@ -5,3 +5,6 @@ class FrmMain;
 // The results and About menu items of the main window.
 void mnuSeiseki_Click(FrmMain &me);
 void mnuVer_Click(FrmMain &me);
+
+// The learner's record (苦手分析), and from it a practice game.
+void mnuNigate_Click(FrmMain &me);
