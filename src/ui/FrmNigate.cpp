@@ -6,7 +6,7 @@
 #include "app/Trap.h"
 #include "record/MissCsv.h"
 #include "ui/NigateMap.h"
-#include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
 
 #include <QChart>
 #include <QChartView>
@@ -172,7 +172,7 @@ void FrmNigate::Form_Load(QList<Record::PlayedGame> games, const QStringList &to
 
     adjustSize();
     // Placed as the results window is.
-    Twips::placeWindow(this, (Twips::screenWidth() - Twips::windowWidth(this)) / 2, 500);
+    WindowPlacement::centre(this, 500);
 }
 
 void FrmNigate::cboPlayer_Change()
