@@ -1,8 +1,8 @@
 #include "ui/NigateMap.h"
 
+#include "ui/Pictures.h"
 #include "ui/Twips.h"
 
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,11 +32,12 @@ NigateMap::NigateMap(QWidget *parent)
 void NigateMap::LoadPicture(const QString &folder)
 {
     // Without a map picture the circles still tell their story on white.
-    const QString sharp = folder + QStringLiteral("/kestoraken@2x.jpg");
-    if (QFileInfo::exists(sharp) && m_picture.load(sharp)) {
-        m_picture.setDevicePixelRatio(2);
-    } else if (!m_picture.load(folder + QStringLiteral("/kestoraken.jpg"))) {
-        m_picture = QPixmap();
+    const QString path = folder + QStringLiteral("/kestoraken.jpg");
+    m_picture = QPixmap(path);
+    if (devicePixelRatioF() * Scale > 1) {
+        const QPixmap sharp = loadDoublePicture(path, m_picture.toImage());
+        if (!sharp.isNull())
+            m_picture = sharp;
     }
     update();
 }

@@ -15,7 +15,7 @@ class NigateMap : public QWidget
   public:
     explicit NigateMap(QWidget *parent = nullptr);
 
-    // The map picture of the program folder, the sharper one where there is one.
+    // The map picture of the program folder, the sharper one on dense screens.
     void LoadPicture(const QString &folder);
     void setTowns(const QList<Record::TownMisses> &towns);
     void setSelectedTown(int id);
