@@ -12,11 +12,13 @@
 #include "ui/RichTextBox.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -193,6 +195,10 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
         QVERIFY(w.picMap->circle(9).width() > w.picMap->circle(1).width());
         QVERIFY(w.picMap->circle(1).width() > w.picMap->circle(2).width());
         QVERIFY(w.cmdPractice->isEnabled());
+        // The chart: misses of each normal game in the order played.
+        const QList<QAbstractSeries *> series = w.chtMisses->chart()->series();
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(static_cast<QLineSeries *>(series[0])->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
 
         // Sorting by another column and back.
         w.grdNigate->sortByColumn(FrmNigate::NameColumn, Qt::AscendingOrder);
