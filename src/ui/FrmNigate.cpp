@@ -19,6 +19,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -141,7 +142,7 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     layout->addWidget(chtMisses);
     layout->addLayout(buttons);
 
-    connect(cboPlayer, qOverload<int>(&QComboBox::activated), this, [this] { cboPlayer_Change(); });
+    connect(cboPlayer, &QComboBox::currentIndexChanged, this, [this] { cboPlayer_Change(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPractice, &QPushButton::clicked, this, [this] { cmdPractice_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,6 +160,7 @@ void FrmNigate::Form_Load(QList<Record::PlayedGame> games, const QStringList &to
     picMap->LoadPicture(m_program.app.AppFolder);
 
     const QString current = m_program.app.UserName;
+    const QSignalBlocker filling(cboPlayer);
     cboPlayer->addItem(current, current);
     for (const QString &player : Record::players(m_games)) {
         if (player != current)

@@ -208,7 +208,6 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
 
         // Everyone: 花子's misses count too, and so do her games.
         w.cboPlayer->setCurrentIndex(w.cboPlayer->findText(QStringLiteral("全員")));
-        emit w.cboPlayer->activated(w.cboPlayer->currentIndex());
         QCOMPARE(w.cboPlayer->count(), 3);
         QVERIFY(w.lblSummary->text().startsWith(QStringLiteral("通常ゲーム 4回　全問正解 1回")));
         w.grdNigate->sortByColumn(FrmNigate::MissesColumn, Qt::DescendingOrder);
@@ -217,7 +216,6 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
         QCOMPARE(column(w, FrmNigate::LastDateColumn, 1), QStringList{QStringLiteral("2024/04/01")});
 
         w.cboPlayer->setCurrentIndex(w.cboPlayer->findText(QStringLiteral("花子")));
-        emit w.cboPlayer->activated(w.cboPlayer->currentIndex());
         QCOMPARE(column(w, FrmNigate::MissesColumn, 3), (QStringList{"2", "1", "0"}));
         QCOMPARE(w.picMap->toolTipAt(w.picMap->circle(9).center()), names[8] + QStringLiteral(": 0"));
     });
