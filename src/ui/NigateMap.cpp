@@ -26,7 +26,6 @@ NigateMap::NigateMap(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(qRound(MapWidth * Scale), qRound(MapHeight * Scale));
-    setMouseTracking(false);
 }
 
 void NigateMap::LoadPicture(const QString &folder)

@@ -20,6 +20,8 @@ class TestE2ePractice : public QObject
   private:
     // Plays a sequential game; the 1-based questions in wrong get "x".
     void playGame(const QList<int> &wrong);
+    // Waits for the results of the game just ended, notes its entry and closes them.
+    void closeResults(ExpectedEntry entry);
     QString log() const { return m_desktop.file("Wmiss.rtf"); }
 
     Desktop m_desktop;
@@ -64,6 +66,11 @@ void TestE2ePractice::playGame(const QList<int> &wrong)
             QVERIFY2(m_player.answer(right), m_player.error());
         }
     }
+    closeResults(entry);
+}
+
+void TestE2ePractice::closeResults(ExpectedEntry entry)
+{
     const QString results = m_desktop.waitForWindow("成績", 30000);
     QVERIFY2(!results.isEmpty(), m_desktop.error());
     entry.notAfter = QDateTime::currentDateTime();
@@ -124,12 +131,7 @@ void TestE2ePractice::practiceAsksThemMostMissedFirst()
     QVERIFY2(m_player.answerWrong("x"), m_player.error());
     QVERIFY2(m_player.focusMain() && m_player.answer(m_names[0]), m_player.error());
     entry.misses << m_names[8] + "\tx";
-    const QString results = m_desktop.waitForWindow("成績", 30000);
-    QVERIFY2(!results.isEmpty(), m_desktop.error());
-    entry.notAfter = QDateTime::currentDateTime();
-    m_entries << entry;
-    QVERIFY2(m_desktop.focus(results) && m_desktop.key("Return") && m_desktop.waitUntilGone(results),
-             m_desktop.error());
+    closeResults(entry);
 
     QString text;
     QVERIFY2(m_office.read(log(), &text), m_office.error());
