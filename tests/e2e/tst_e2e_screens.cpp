@@ -57,7 +57,14 @@ void TestE2eScreens::playableOnEveryScreen()
     Desktop desktop(screen, scale);
     Player player(desktop);
     QVERIFY2(desktop.start(), desktop.error());
-    QVERIFY2(player.startAndLogIn(QStringLiteral("taro")), player.error());
+    if (!player.startAndLogIn(QStringLiteral("taro"))) {
+        const QString why = QString::fromUtf8(player.error());
+        m_shot = desktop.screenshot();
+        QFAIL(qPrintable(
+            why +
+            QStringLiteral("; program %1, its output: ").arg(desktop.isRunning() ? "running" : "ended") +
+            desktop.programOutput()));
+    }
     const QString main = player.mainWindow();
 
     // The name dialog stands 1500 twips below the top, centred by its frame.
