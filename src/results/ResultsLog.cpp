@@ -205,10 +205,12 @@ void save(const QString &path, const QByteArray &document)
     // the superuser may write anything: a file without write permission is
     // refused here, so that it keeps its bytes.
     const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
+    const QString target = targetOf(path);
+    if (info.exists() && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        throw Errors::fileAccess(path, reason(errno));
+    if (info.exists() && !(info.permissions() & anyWrite))
         throw Errors::fileAccess(path, reason(EACCES));
 
-    const QString target = targetOf(path);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         // A folder that takes no new file may still hold a writable log.

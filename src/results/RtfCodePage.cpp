@@ -13,24 +13,30 @@ namespace {
 // one character, Incomplete if they are only the beginning of one.
 constexpr char32_t Incomplete = 0xFFFFFFFE;
 
-// A fresh converter for each: resetting one keeps bytes it holds back, and its
-// error flag sticks.
-char32_t decodeOne(const char *name, const uchar *bytes, qsizetype count)
+// What a text decoded from one or two bytes stands for: Invalid unless it is
+// exactly one character; converters put U+FFFD for bytes they cannot read.
+char32_t oneCharacter(const QString &text)
 {
-    QStringDecoder decoder(name);
-    const QString text = decoder.decode(QByteArrayView(bytes, count));
-    if (decoder.hasError())
-        return RtfCodePage::Invalid;
     if (text.isEmpty())
-        return Incomplete;
+        return RtfCodePage::Invalid;
     char32_t ch = text[0].unicode();
     qsizetype units = 1;
     if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) {
         ch = QChar::surrogateToUcs4(text[0], text[1]);
         units = 2;
     }
-    // Converters stand U+FFFD in for bytes they cannot read.
     return text.size() != units || ch == 0xFFFD ? RtfCodePage::Invalid : ch;
+}
+
+// A byte on its own, through a fresh converter: resetting one keeps the
+// bytes it holds back, and only a converter with state tells a lead byte.
+char32_t decodeSingle(const char *name, uchar byte)
+{
+    QStringDecoder decoder(name);
+    const QString text = decoder.decode(QByteArrayView(&byte, 1));
+    if (!decoder.hasError() && text.isEmpty())
+        return Incomplete;
+    return decoder.hasError() ? RtfCodePage::Invalid : oneCharacter(text);
 }
 
 // Qt's converters know the Windows code pages by these names.
@@ -102,7 +108,9 @@ int RtfCodePage::encode(char16_t unit, uchar out[2]) const
 
 bool RtfCodePage::build(const char *name)
 {
-    if (!QStringDecoder(name).isValid())
+    // Pairs are whole: one converter without state reads them all.
+    QStringDecoder pairs(name, QStringDecoder::Flag::Stateless);
+    if (!pairs.isValid())
         return false;
 
     m_encode.assign(0x10000, 0);
@@ -117,10 +125,9 @@ bool RtfCodePage::build(const char *name)
     };
 
     for (int b = 0; b < 256; ++b) {
-        const uchar byte = uchar(b);
         // Some converters swap a few control codes; every Windows code page
         // has ASCII in its lower half.
-        const char32_t ch = b < 0x80 ? char32_t(b) : decodeOne(name, &byte, 1);
+        const char32_t ch = b < 0x80 ? char32_t(b) : decodeSingle(name, uchar(b));
         m_lead[b] = ch == Incomplete;
         m_single[b] = ch == Incomplete ? Invalid : ch;
         learn(m_single[b], quint16(b));
@@ -132,8 +139,8 @@ bool RtfCodePage::build(const char *name)
             m_pairs.assign(0x10000, Invalid);
         for (int trail = 0; trail < 256; ++trail) {
             const uchar bytes[2] = {uchar(lead), uchar(trail)};
-            const char32_t ch = decodeOne(name, bytes, 2);
-            if (ch == Incomplete || ch == Invalid)
+            const char32_t ch = oneCharacter(pairs.decode(QByteArrayView(bytes, 2)));
+            if (ch == Invalid)
                 continue;
             m_pairs[size_t(lead) << 8 | size_t(trail)] = ch;
             learn(ch, quint16(lead << 8 | trail));

@@ -1,8 +1,13 @@
 // Killing the program in the middle of a results-log save must never leave a
 // damaged or truncated log: it holds the old entries or the new ones.
+#include "ReadOnly.h"
+#include "results/ResultsLog.h"
+#include "results/RtfWriter.h"
+#include "results/Seiseki.h"
 #include "ui/RichTextBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -23,20 +28,26 @@ const QString Entry = QStringLiteral("\r\nたろう\t2024/05/07\t9:05:07\r\n\t�
 constexpr int StartEntries = 1000;
 
 // The saving side: appends entries to the log as fast as it can, the way the
-// game does at the end of every game, until it is killed.
-int saveForever(const QString &path)
+// game does at the end of every game, until it is killed. Where the log can be
+// replaced, it is cut back now and then to keep the saves equally long.
+int saveForever(const QString &path, bool inPlace)
 {
+    // Fonts and code tables are loaded once, before the kills may come.
+    RichTextBox warmUp;
+    warmUp.setText(QString::fromUtf8(Rtf::write(Entry)));
     std::fputs("saving\n", stdout);
     std::fflush(stdout);
+    const qint64 longest = Rtf::write(Entry.repeated(StartEntries + 400)).size();
     for (;;) {
         RichTextBox loaded;
-        loaded.LoadFile(path);
-        QString text = loaded.text();
-        if (text.size() > Entry.size() * (StartEntries + 400))
-            text = Entry.repeated(StartEntries);
         RichTextBox saving;
-        saving.setText(text + Entry);
-        saving.SaveFile(path);
+        if (!inPlace && QFileInfo(path).size() > longest) {
+            const LogLock lock(path);
+            saving.setText(Entry.repeated(StartEntries));
+            saving.SaveFile(path);
+            continue;
+        }
+        appendToLog(loaded, saving, Entry, path);
     }
 }
 
@@ -47,13 +58,27 @@ class LogKillTest : public QObject
     Q_OBJECT
 
 private slots:
+    void killedSavesLeaveAWholeLog_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("new file replaces the log") << false;
+        QTest::newRow("folder takes no new file: saved in place") << true;
+    }
+
     void killedSavesLeaveAWholeLog()
     {
+        QFETCH(bool, inPlace);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
         RichTextBox start;
         start.setText(Entry.repeated(StartEntries));
         start.SaveFile(path);
+        std::unique_ptr<ReadOnly> locked;
+        if (inPlace) {
+            locked = std::make_unique<ReadOnly>(dir.path());
+            if (!locked->ok())
+                QSKIP("this system does not let the test lock a folder");
+        }
         const int kills = qEnvironmentVariableIntValue("ZUNKERA_LOG_KILLS") > 0
                               ? qEnvironmentVariableIntValue("ZUNKERA_LOG_KILLS")
                               : 1000;
@@ -62,10 +87,11 @@ private slots:
         qsizetype lastSize = 0;
         for (int i = 0; i < kills; ++i) {
             QProcess saver;
-            saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
+            saver.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--save-forever"), path, inPlace ? "in-place" : "replace"});
             QVERIFY(saver.waitForStarted());
             QVERIFY(saver.waitForReadyRead(10000));
-            QThread::usleep(QRandomGenerator::global()->bounded(30000));
+            QThread::usleep(QRandomGenerator::global()->bounded(60000));
             ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished());
             RichTextBox box;
@@ -90,9 +116,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], "--save-forever") == 0) {
+    if (argc == 4 && qstrcmp(argv[1], "--save-forever") == 0) {
         QApplication app(argc, argv);
-        return saveForever(QString::fromLocal8Bit(argv[2]));
+        return saveForever(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "in-place") == 0);
     }
     QApplication app(argc, argv);
     LogKillTest test;

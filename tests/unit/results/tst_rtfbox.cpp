@@ -4,6 +4,7 @@
 #include "results/RtfWriter.h"
 #include "ui/RichTextBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,12 +12,20 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <grp.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A log of other players: its owner, their group, and one more of them.
+constexpr int SharedOwner = 23001;
+constexpr int SharedGroup = 23000;
+constexpr int OtherPlayer = 23002;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -59,6 +68,50 @@ private:
     QString m_path;
     bool m_ok = false;
 };
+
+// A small file system of its own for one test, where the superuser may mount one.
+class SmallDisk
+{
+public:
+    SmallDisk(QString path, const QString &size)
+        : m_path(std::move(path))
+    {
+        m_ok = QDir().mkpath(m_path) &&
+               QProcess::execute(QStringLiteral("mount"),
+                                 {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", m_path}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_ok)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+    }
+    bool ok() const { return m_ok; }
+    bool makeReadOnly() const
+    {
+        return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", m_path}) == 0;
+    }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
+// Fills a file system to the last byte.
+void fill(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        qFatal("cannot fill %s", qPrintable(folder));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    QFile byte(folder + QStringLiteral("/byte"));
+    if (byte.open(QIODevice::WriteOnly)) {
+        while (byte.write("x", 1) == 1 && byte.flush()) {
+        }
+    }
+}
 
 // The permission bits of a file, without Qt's flags for the current user.
 QFile::Permissions mode(const QString &path)
@@ -103,6 +156,10 @@ private slots:
     void saveIntoAFolderThatTakesNoNewFile();
     void appendInPlaceIsWholeAtEveryStep_data();
     void appendInPlaceIsWholeAtEveryStep();
+    void saveFailureGivesTheSystemsReason_data();
+    void saveFailureGivesTheSystemsReason();
+    void sharedLogKeepsOwnerAndGroup_data();
+    void sharedLogKeepsOwnerAndGroup();
     void saveKeepsPermissionsAndLeavesNoTemporaryFile();
     void hiddenBoxLaysOutOnlyWhenShown();
 
@@ -413,6 +470,94 @@ void TestRtfBox::appendInPlaceIsWholeAtEveryStep()
     QCOMPARE(Rtf::plainText(state), old + entry);
 }
 
+void TestRtfBox::saveFailureGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("disk full") << QStringLiteral("full") << ENOSPC;
+    QTest::newRow("read-only file system") << QStringLiteral("read-only") << EROFS;
+}
+
+// The old log stays whole, and the message says what the system said.
+void TestRtfBox::saveFailureGivesTheSystemsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    const QString folder = file(QStringLiteral("disk"));
+    const SmallDisk disk(folder, QStringLiteral("64k"));
+    if (!disk.ok())
+        QSKIP("this system does not let the test mount a small file system");
+    const QString path = folder + QStringLiteral("/Wmiss.rtf");
+    const QString history = QStringLiteral("\r\n表町\tソボマ").repeated(300);
+    RichTextBox box;
+    box.setText(history);
+    box.SaveFile(path);
+    const QByteArray before = readFile(path);
+    if (kind == QLatin1String("full"))
+        fill(folder);
+    else
+        QVERIFY(disk.makeReadOnly());
+
+    box.setText(history + QStringLiteral("\r\nentry"));
+    QCOMPARE(failure([&] { box.SaveFile(path); }),
+             Errors::fileAccess(path, QString::fromLocal8Bit(strerror(error))).description());
+    QCOMPARE(readFile(path), before);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    left.removeAll(QStringLiteral("byte"));
+    QCOMPARE(left, QStringList{QStringLiteral("Wmiss.rtf")});
+}
+
+void TestRtfBox::sharedLogKeepsOwnerAndGroup_data()
+{
+    QTest::addColumn<bool>("asAnotherPlayer");
+    // The superuser may give the new file the old one's owner.
+    QTest::newRow("superuser") << false;
+    // A player of the log's group may not, and writes the log in place.
+    QTest::newRow("another player of the group") << true;
+}
+
+// A log several players share, writable by their group: a save by one of them
+// leaves it open to all of them.
+void TestRtfBox::sharedLogKeepsOwnerAndGroup()
+{
+    QFETCH(bool, asAnotherPlayer);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser can set up a log of other players");
+    const QString folder = file(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                   QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(m_dir->path(), all));
+    QVERIFY(QFile::setPermissions(folder, all));
+    const QString path = folder + QStringLiteral("/Wmiss.rtf");
+    writeFile(path, Rtf::write(QStringLiteral("history")));
+    const QFile::Permissions shared =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, shared));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), SharedOwner, SharedGroup), 0);
+
+    if (asAnotherPlayer) {
+        QProcess player;
+        player.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-as-player"), path});
+        QVERIFY(player.waitForFinished());
+        QVERIFY2(player.exitCode() == 0, player.readAllStandardError().constData());
+    } else {
+        RichTextBox box;
+        box.setText(QStringLiteral("history\r\nentry"));
+        box.SaveFile(path);
+    }
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_uid, uid_t(SharedOwner));
+    QCOMPARE(after.st_gid, gid_t(SharedGroup));
+    QCOMPARE(mode(path), shared);
+    RichTextBox loaded;
+    loaded.LoadFile(path);
+    QCOMPARE(loaded.text(), QStringLiteral("history\r\nentry"));
+}
+
 void TestRtfBox::saveKeepsPermissionsAndLeavesNoTemporaryFile()
 {
     const QString path = file(QStringLiteral("Wmiss.rtf"));
@@ -446,5 +591,31 @@ void TestRtfBox::hiddenBoxLaysOutOnlyWhenShown()
     QCOMPARE(hidden->text(), QStringLiteral("a\r\nb"));
 }
 
-QTEST_MAIN(TestRtfBox)
+// Another player of the group appends to the shared log.
+int saveAsPlayer(const QString &path)
+{
+    const gid_t groups[] = {SharedGroup};
+    if (::setgroups(1, groups) != 0 || ::setgid(SharedGroup) != 0 || ::setuid(OtherPlayer) != 0)
+        return 2;
+    try {
+        RichTextBox box;
+        box.LoadFile(path);
+        box.setText(box.text() + QStringLiteral("\r\nentry"));
+        box.SaveFile(path);
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--save-as-player") == 0)
+        return saveAsPlayer(QString::fromLocal8Bit(argv[2]));
+    TestRtfBox test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_rtfbox.moc"
