@@ -6,4 +6,5 @@
 // Values are plain strings.
 QString GetSetting(const QString &appName, const QString &section, const QString &key,
                    const QString &defaultValue = QString());
+// Fails, without waiting long, if the store cannot be written.
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);

@@ -46,7 +46,9 @@ void Connection::open()
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    // Another process writing the file holds it for moments; one that holds
+    // it longer is reported at once rather than waited for.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
     const auto unrecognised = [&] {
         return AppError(QStringLiteral("データベース形式 '%1' を認識できません。").arg(path));
     };
@@ -60,10 +62,20 @@ void Connection::open()
     // SQLite opens lazily: the first read tells whether this is a database at all.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString code = probe.lastError().nativeErrorCode();
         probe = QSqlQuery();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        // SQLITE_BUSY, SQLITE_LOCKED: another process is writing it.
+        const int primary = code.toInt() % 256;
+        if (primary == 5 || primary == 6)
+            throw AppError(QStringLiteral("データベース '%1' は他のプログラムが使用中です。").arg(path));
+        // SQLITE_READONLY_ROLLBACK, _RECOVERY: a writer stopped halfway left a
+        // journal that only a writable connection can roll back.
+        if (code == QLatin1String("776") || code == QLatin1String("264"))
+            throw AppError(
+                QStringLiteral("データベース '%1' は書き込みの途中で中断されたため、修復が必要です。").arg(path));
         throw unrecognised();
     }
 }

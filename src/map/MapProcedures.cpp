@@ -31,7 +31,10 @@ void ketteisub(FrmMain &me)
             rsOPEN(me.program.app, me.program.services, &me);
         for (int i = 1; i <= MapScene::MarkerCount; ++i)
             me.scene.ShaAfurika(i).hide();
-        me.PicAfurika->LoadPicture(me.program.app.path(QStringLiteral("/kestoraken.jpg")));
+        // A broken picture is reported here, once a game; the game goes on
+        // without it rather than failing at every question.
+        trap(me.program.services, &me,
+             [&] { me.PicAfurika->LoadPicture(me.program.app.path(QStringLiteral("/kestoraken.jpg"))); });
         me.PicAfurika->show();
         v.CurrentPlane = &me.scene.imgPlane;
         v.LastPlane = &me.scene.imgPlane;

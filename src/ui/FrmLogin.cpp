@@ -101,12 +101,15 @@ void FrmLogin::cmdOK_Click()
                 txtUserName->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (chkName->isChecked()) {
-            SaveSetting(SettingsApp, SettingsSection, QStringLiteral("chkname"), QStringLiteral("true"));
-            SaveSetting(SettingsApp, SettingsSection, QStringLiteral("txtname"), name);
-        } else {
-            SaveSetting(SettingsApp, SettingsSection, QStringLiteral("chkname"), QStringLiteral("false"));
-        }
+        // A name that cannot be remembered is reported; the game starts anyway.
+        trap(services, this, [&] {
+            if (chkName->isChecked()) {
+                SaveSetting(SettingsApp, SettingsSection, QStringLiteral("chkname"), QStringLiteral("true"));
+                SaveSetting(SettingsApp, SettingsSection, QStringLiteral("txtname"), name);
+            } else {
+                SaveSetting(SettingsApp, SettingsSection, QStringLiteral("chkname"), QStringLiteral("false"));
+            }
+        });
         m_program.app.UserName = name;
         accept();
     });

@@ -20,6 +20,10 @@ MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scen
 
 void MapBox::LoadPicture(const QString &path)
 {
+    // A picture that cannot be loaded leaves the map without one, not with the last game's.
+    m_picture = QPixmap();
+    m_doublePicture = QPixmap();
+    update();
     m_picture = loadPictureFile(path);
     m_doublePicture = devicePixelRatioF() > 1 ? loadDoublePicture(path, m_picture.toImage()) : QPixmap();
     update();

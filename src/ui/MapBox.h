@@ -15,7 +15,8 @@ class MapBox : public QWidget
 public:
     MapBox(MapScene &scene, QWidget *parent);
 
-    // Replaces the picture by the file's; fails if it is missing or unreadable.
+    // Replaces the picture by the file's; fails if it is missing or unreadable,
+    // leaving the box without a picture.
     void LoadPicture(const QString &path);
     const QPixmap &picture() const { return m_picture; }
 

@@ -5,6 +5,7 @@
 #include "ui/RealServices.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -228,6 +229,28 @@ class TstLogin : public QObject
         QCOMPARE(run.program.app.UserName, typed.isEmpty() ? seedName : typed);
         QCOMPARE(stored(QStringLiteral("chkname")), chkname);
         QCOMPARE(stored(QStringLiteral("txtname")), txtname);
+        QCOMPARE(run.fake.process.ends, 0);
+    }
+
+    // A lock of the store that nobody can remove, such as a folder in its
+    // place: OK reports that the name was not saved, and the game starts.
+    void storeLockedForGood()
+    {
+        Run run;
+        const QString file =
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora")).fileName();
+        QVERIFY(QDir().mkpath(file + QStringLiteral(".lock")));
+        FrmLogin &login = run.program.frmLogin();
+        run.fake.modal.onShow = [&](QDialog &) {
+            commit(login.txtUserName, QStringLiteral("たろう"));
+            QTest::mouseClick(login.chkName, Qt::LeftButton);
+            QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        };
+        run.fake.services.modal.showModal(login);
+        QCOMPARE(run.fake.messages.texts(),
+                 QStringList{QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。").arg(file)});
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(run.program.app.UserName, QStringLiteral("たろう"));
         QCOMPARE(run.fake.process.ends, 0);
     }
 

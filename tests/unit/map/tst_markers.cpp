@@ -1,6 +1,7 @@
 // The map's markers and picture: preparing the map for a game, showing and
 // hiding the marker of the question, hiding the whole map.
 #include "FakeServices.h"
+#include "GameFixture.h"
 #include "TestFolder.h"
 
 #include "app/Program.h"
@@ -87,6 +88,7 @@ private slots:
     void ketteisubReloadsThePicture();
     void badPictureIsReported_data();
     void badPictureIsReported();
+    void brokenPictureOnceAGame();
     void mapShowsTheMarkerOfTheCurrentRecord();
     void maperaseHidesIt();
     void retryGameTakesTheIdFromRetryList();
@@ -189,12 +191,27 @@ void TestMarkers::badPictureIsReported()
     ketteisub(me);
     QCOMPARE(w.fake.messages.texts(), QStringList{message.arg(w.folder.file("kestoraken.jpg"))});
     QCOMPARE(w.fake.messages.shown.first().title, QStringLiteral("Zunkera"));
-    // What was done before the picture stays done; nothing after it is done.
+    // The map is ready for the game all the same, without a picture.
     QCOMPARE(visibleMarkers(me), QList<int>());
     QVERIFY(me.program.app.TableOpen);
-    QVERIFY(me.vars.LastPlane.isNothing());
-    QVERIFY(me.vars.CurrentPlane.isNothing());
-    QVERIFY(near(me.PicAfurika->picture().toImage().pixelColor(300, 300), Qt::red));
+    QVERIFY(!me.PicAfurika->isHidden());
+    QVERIFY(me.PicAfurika->picture().isNull());
+    QVERIFY(!me.vars.LastPlane.isNothing());
+    QVERIFY(!me.vars.CurrentPlane.isNothing());
+}
+
+// A broken map picture is reported once at the start of a game, which then
+// goes on to its end without it.
+void TestMarkers::brokenPictureOnceAGame()
+{
+    GameFixture game;
+    game.folder.write("kestoraken.jpg", "not a picture");
+    game.start(0);
+    game.playNormal({1});
+    const QString broken =
+        QStringLiteral("ピクチャが不正です。'%1' を読み込めません。").arg(game.folder.file("kestoraken.jpg"));
+    QCOMPARE(game.messages(), QStringList({broken, QStringLiteral("このズアホ")}));
+    QCOMPARE(game.visibleMarkers(), 1);
 }
 
 void TestMarkers::mapShowsTheMarkerOfTheCurrentRecord()
