@@ -33,7 +33,8 @@ void SaveSetting(const QString &appName, const QString &section, const QString &
     {
         QLockFile lock(store.fileName() + QStringLiteral(".lock"));
         if (!lock.tryLock(SettingsLockTimeoutMs))
-            throw AppError(QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。").arg(store.fileName()));
+            throw AppError(QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。")
+                               .arg(store.fileName()));
     }
     store.setValue(entry(section, key), value);
     // Written now: the program may be ended at once without unwinding.

@@ -75,7 +75,8 @@ void Connection::open()
         // journal that only a writable connection can roll back.
         if (code == QLatin1String("776") || code == QLatin1String("264"))
             throw AppError(
-                QStringLiteral("データベース '%1' は書き込みの途中で中断されたため、修復が必要です。").arg(path));
+                QStringLiteral("データベース '%1' は書き込みの途中で中断されたため、修復が必要です。")
+                    .arg(path));
         throw unrecognised();
     }
 }

@@ -248,7 +248,8 @@ class TstLogin : public QObject
         };
         run.fake.services.modal.showModal(login);
         QCOMPARE(run.fake.messages.texts(),
-                 QStringList{QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。").arg(file)});
+                 QStringList{
+                     QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。").arg(file)});
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(run.program.app.UserName, QStringLiteral("たろう"));
         QCOMPARE(run.fake.process.ends, 0);
