@@ -32,7 +32,9 @@ void SaveSetting(const QString &appName, const QString &section, const QString &
     // first, with a time limit.
     {
         QLockFile lock(store.fileName() + QStringLiteral(".lock"));
-        if (!lock.tryLock(SettingsLockTimeoutMs))
+        // A lock that cannot even be made (no folder yet) is the store's own
+        // business: it makes the folder, or fails at once.
+        if (!lock.tryLock(SettingsLockTimeoutMs) && lock.error() == QLockFile::LockFailedError)
             throw AppError(QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。")
                                .arg(store.fileName()));
     }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -253,6 +255,25 @@ class TstLogin : public QObject
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(run.program.app.UserName, QStringLiteral("たろう"));
         QCOMPARE(run.fake.process.ends, 0);
+    }
+
+    // A player's first run: the folder of the store is not there yet.
+    void firstRunMakesTheStoreFolder()
+    {
+        Run run;
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("config/not/yet"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        FrmLogin &login = run.program.frmLogin();
+        run.fake.modal.onShow = [&](QDialog &) {
+            commit(login.txtUserName, QStringLiteral("たろう"));
+            QTest::mouseClick(login.chkName, Qt::LeftButton);
+            QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        };
+        run.fake.services.modal.showModal(login);
+        QCOMPARE(run.fake.messages.texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("txtname")), QStringLiteral("たろう"));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/TheKestora.conf")));
     }
 
     // After the remembering was stopped, the next run starts with an empty,
