@@ -5,15 +5,24 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    // Reading the system's font configuration takes milliseconds: it is read
+    // while the application connects to the display.
+    Fonts::ConfigurationLoader fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Zunkera"));
-    // As in the menu: the 32 px drawing for small sizes, the 256 px one above.
-    QIcon icon(QStringLiteral(":/airplane-icon.png"));
-    icon.addFile(QStringLiteral(":/zunkera.png"));
-    QApplication::setWindowIcon(icon);
+    // Icons are converted for the window system when they are set on a shown
+    // window: the first window comes up first and takes its icon from the loop.
+    QTimer::singleShot(0, &app, [] {
+        // As in the menu: the 32 px drawing for small sizes, the 256 px one above.
+        QIcon icon(QStringLiteral(":/airplane-icon.png"));
+        icon.addFile(QStringLiteral(":/zunkera.png"));
+        QApplication::setWindowIcon(icon);
+    });
     Fonts::installFontSubstitutes();
 
     RealServices services;

@@ -1,6 +1,24 @@
 #include "ui/Fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 namespace Fonts {
+
+ConfigurationLoader::ConfigurationLoader()
+    : m_thread([] { FcInit(); })
+{
+}
+
+ConfigurationLoader::~ConfigurationLoader()
+{
+    wait();
+}
+
+void ConfigurationLoader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 void installFontSubstitutes()
 {
