@@ -2,6 +2,7 @@
 // loading the cumulative view, and the RTF reader and writer on their own, for
 // logs of 100, 1,000 and 10,000 entries, against copying the largest log with
 // fsync. Usage: bench_log [runs]
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "results/ResultsEntry.h"
 #include "results/RtfReader.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::median;
 
 const QString LogName = QStringLiteral("/Wmiss.rtf");
 
@@ -69,12 +72,6 @@ double milliseconds(const std::function<void()> &action)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double medianOf(int runs, const std::function<double()> &run)
 {
     std::vector<double> values;
@@ -94,19 +91,14 @@ void copyWithFsync(const QString &from, const QString &to)
 
 void row(const QString &figure, double value, const char *unit, const char *target = "", int met = -1)
 {
-    std::printf("%-44s %10.2f %-6s %-22s %s\n", figure.toUtf8().constData(), value, unit, target,
-                met < 0 ? ""
-                : met   ? "met"
-                        : "NOT MET");
+    BenchFigures::row(figure.toUtf8().constData(), value, unit, target, met);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     Fonts::installFontSubstitutes();
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 21;

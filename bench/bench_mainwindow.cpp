@@ -1,5 +1,6 @@
 // Figures of the main window: load time, flight tick fidelity, idle cost.
 // Run under a real display (xvfb-run) for the flight and idle figures.
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "data/RecordSet.h"
 #include "map/Flight.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using BenchFigures::row;
+
 QString programFolder()
 {
     const QStringList args = QCoreApplication::arguments();
@@ -47,11 +50,6 @@ double cpuSeconds()
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void row(const char *figure, double value, const char *unit, const char *target, bool met)
-{
-    std::printf("%-44s %10.2f %-6s %-22s %s\n", figure, value, unit, target, met ? "met" : "NOT MET");
-}
-
 // Runs the event loop (sleeping between events) while the condition holds.
 void waitWhile(const std::function<bool()> &condition)
 {
@@ -63,12 +61,6 @@ void waitWhile(const std::function<bool()> &condition)
     });
     check.start(100);
     loop.exec();
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -96,7 +88,7 @@ int main(int argc, char *argv[])
         main.Form_Load();
         loads.push_back(timer.nsecsElapsed() / 1e6);
     }
-    const double load = medianOf(loads);
+    const double load = BenchFigures::median(loads);
     row("Form_Load, median of 21", load, "ms", "< 30 ms", load < 30);
 
     // A long flight at the 10 ms interval on a real window.

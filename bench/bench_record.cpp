@@ -2,6 +2,7 @@
 // text alone, and F5 up to the window painted on screen, against the results
 // window's cumulative view of the same log as the yardstick, run interleaved.
 // Usage: bench_record [program folder] [runs]
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "app/Services.h"
 #include "data/Connection.h"
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::median;
+using BenchFigures::row;
 
 constexpr int Entries = 10000;
 
@@ -77,27 +81,11 @@ class TimedWindows : public ModalWindows
     double shownAfter = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void row(const char *figure, double value, const char *unit, const char *target = "", int met = -1)
-{
-    std::printf("%-44s %10.2f %-6s %-22s %s\n", figure, value, unit, target,
-                met < 0 ? ""
-                : met   ? "met"
-                        : "NOT MET");
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     Fonts::installFontSubstitutes();
     const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 11;
