@@ -1,6 +1,7 @@
 // Figures of the main window: load time, flight tick fidelity, idle cost.
 // Run under a real display (xvfb-run) for the flight and idle figures.
 #include "BenchFigures.h"
+#include "app/Modules.h"
 #include "app/Program.h"
 #include "data/RecordSet.h"
 #include "map/Flight.h"
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_mainwindow: no program folder at %s\n", qPrintable(folder));
         return 1;
     }
+    Modules::setFolder(folder + QStringLiteral("/modules"));
     std::printf("%-44s %10s %-6s %-22s %s\n", "figure", "value", "unit", "target", "");
 
     // Form_Load: database, six players, layout.

@@ -3,6 +3,7 @@
 // window's cumulative view of the same log as the yardstick, run interleaved.
 // Usage: bench_record [program folder] [runs]
 #include "BenchFigures.h"
+#include "app/Modules.h"
 #include "app/Program.h"
 #include "app/Services.h"
 #include "data/Connection.h"
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
     for (const QString &name : QDir(source).entryList(QDir::Files))
         QFile::copy(source + QLatin1Char('/') + name, folder.filePath(name));
 
+    Modules::setFolder(source + QStringLiteral("/modules"));
     RealServices real;
     TimedWindows windows;
     Services services{real.messages, windows, real.sound, real.process, real.clock};

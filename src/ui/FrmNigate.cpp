@@ -5,18 +5,16 @@
 #include "app/Services.h"
 #include "app/Trap.h"
 #include "record/MissCsv.h"
+#include "ui/MissChart.h"
 #include "ui/NigateMap.h"
 #include "ui/WindowPlacement.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -25,7 +23,6 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace {
 
@@ -106,12 +103,9 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     grdNigate->horizontalHeader()->setStretchLastSection(true);
     grdNigate->setMinimumWidth(430);
 
-    chtMisses = new QChartView(new QChart(), this);
+    chtMisses = MissChart::create(this);
     chtMisses->setObjectName(QStringLiteral("chtMisses"));
-    chtMisses->setRenderHint(QPainter::Antialiasing);
     chtMisses->setFixedHeight(210);
-    chtMisses->chart()->legend()->hide();
-    chtMisses->chart()->setTitle(QStringLiteral("通常ゲーム 1回ごとの間違い"));
 
     cmdExport = button(this, QStringLiteral("cmdExport"), QStringLiteral("書き出し(&E)"));
     cmdPractice = button(this, QStringLiteral("cmdPractice"), QStringLiteral("苦手を練習(&P)"));
@@ -232,33 +226,11 @@ void FrmNigate::fillTable()
 
 void FrmNigate::fillChart()
 {
-    QChart *chart = chtMisses->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis);
-
-    auto *series = new QLineSeries;
-    int most = 0;
-    for (int i = 0; i < m_stats.normalGames.size(); ++i) {
-        const int misses = int(m_stats.normalGames[i]->misses.size());
-        series->append(i + 1, misses);
-        most = std::max(most, misses);
-    }
-    series->setPointsVisible(m_stats.normalGames.size() <= 100);
-    chart->addSeries(series);
-
-    auto *x = new QValueAxis;
-    x->setTitleText(QStringLiteral("ゲーム（古い順）"));
-    x->setLabelFormat(QStringLiteral("%d"));
-    x->setRange(1, std::max<qsizetype>(2, m_stats.normalGames.size()));
-    auto *y = new QValueAxis;
-    y->setTitleText(QStringLiteral("間違い"));
-    y->setLabelFormat(QStringLiteral("%d"));
-    y->setRange(0, std::max(1, most));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    QList<int> misses;
+    misses.reserve(m_stats.normalGames.size());
+    for (const auto &game : m_stats.normalGames)
+        misses.append(int(game->misses.size()));
+    MissChart::show(chtMisses, misses);
 }
 
 int FrmNigate::townOfRow(int row) const

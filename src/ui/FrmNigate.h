@@ -7,8 +7,6 @@
 
 class NigateMap;
 class Program;
-class QChart;
-class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -34,7 +32,7 @@ class FrmNigate : public QDialog
     QLabel *lblSummary;
     NigateMap *picMap;
     QTableView *grdNigate;
-    QChartView *chtMisses;
+    QWidget *chtMisses; // the chart module's chart view
     QPushButton *cmdExport;
     QPushButton *cmdPractice;
     QPushButton *cmdOK;

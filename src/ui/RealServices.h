@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Services.h"
-#include "sound/QtSoundOutput.h"
+#include "sound/SoundModule.h"
 
 // The services the program runs with: real message boxes, modal windows,
 // sound, process end and clock.
@@ -36,7 +36,7 @@ struct RealServices
 {
     QtMessageBoxes messages;
     DialogModalWindows modal;
-    QtSoundOutput sound;
+    SoundModule sound;
     ExitProcess process;
     SystemClock clock;
     Services services{messages, modal, sound, process, clock};

@@ -29,9 +29,14 @@ bool copyFolder(const QString &from, const QString &to)
     QDir source(from);
     if (!source.exists() || !QDir().mkpath(to))
         return false;
-    const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (!copyFolder(entry.filePath(), target))
+                return false;
+            continue;
+        }
         if (!QFile::copy(entry.filePath(), target))
             return false;
         QFile::setPermissions(target, entry.permissions());
@@ -345,6 +350,12 @@ bool Desktop::waitForExit(int timeoutMs, int *exitCode)
 bool Desktop::isRunning() const
 {
     return m_program.state() != QProcess::NotRunning;
+}
+
+QString Desktop::programMaps() const
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_program.processId()));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
 }
 
 void Desktop::kill()

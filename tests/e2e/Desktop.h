@@ -50,6 +50,8 @@ class Desktop
                 const QString &workingDirectory = QString());
     bool waitForExit(int timeoutMs, int *exitCode = nullptr);
     bool isRunning() const;
+    // The files the running program has mapped: its libraries and modules.
+    QString programMaps() const;
     void kill();
     QString programOutput();
 

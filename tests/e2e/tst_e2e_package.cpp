@@ -125,6 +125,8 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
                  needed);
     QCOMPARE(readFile(lib + "Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
     QVERIFY(QFileInfo(lib + "zunkera").isExecutable());
+    for (const char *module : {"zunkera-sound.so", "zunkera-chart.so"})
+        QVERIFY2(QFileInfo(lib + "modules/" + module).isFile(), module);
     QCOMPARE(installedLauncher(), root("/usr/bin/zunkera"));
     QVERIFY(QFileInfo(installedLauncher()).isExecutable());
     for (int size : {32, 48, 64, 128, 256})
@@ -167,6 +169,9 @@ void TestE2ePackage::playerPlaysInTheirOwnFolder()
     const QString title = QStringLiteral("市区町村名問題順次モード");
     QVERIFY2(m_player.focusMain() && m_desktop.key("Return"), m_desktop.error());
     QVERIFY2(m_player.waitForCaption(title), m_player.error());
+    // The sound comes from the installed module, loaded once the game needed it.
+    QVERIFY2(m_desktop.programMaps().contains(root("/usr/lib/zunkera/modules/zunkera-sound.so")),
+             "the installed sound module was not loaded");
     ExpectedEntry entry{m_name, title};
     entry.notBefore = QDateTime::currentDateTime();
     const QByteArray before = readFile(log);

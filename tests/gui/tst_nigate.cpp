@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "app/Modules.h"
 #include "game/Practice.h"
 #include "record/MissCsv.h"
 #include "results/RtfWriter.h"
@@ -76,6 +77,7 @@ class TestNigate : public QObject
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void refusedWhileTheQuestionPanelIsShown();
     void unreadableLogGivesTheResultsMessage();
     void tableMapAndFilterAfterTwoGames();
@@ -121,6 +123,12 @@ void TestNigate::open(GameFixture &game, const std::function<void(FrmNigate &)> 
     game.main.mnuNigate->trigger();
     game.fake.modal.onShow = previous;
     QVERIFY2(shown, "the window did not open");
+}
+
+void TestNigate::initTestCase()
+{
+    // The chart comes from the module the build put in the program folder.
+    Modules::setFolder(QStringLiteral(ZUNKERA_PROGRAM_DIR "/modules"));
 }
 
 void TestNigate::refusedWhileTheQuestionPanelIsShown()
@@ -196,7 +204,9 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
         QVERIFY(w.picMap->circle(1).width() > w.picMap->circle(2).width());
         QVERIFY(w.cmdPractice->isEnabled());
         // The chart: misses of each normal game in the order played.
-        const QList<QAbstractSeries *> series = w.chtMisses->chart()->series();
+        auto *chart = qobject_cast<QChartView *>(w.chtMisses);
+        QVERIFY(chart);
+        const QList<QAbstractSeries *> series = chart->chart()->series();
         QCOMPARE(series.size(), 1);
         QCOMPARE(static_cast<QLineSeries *>(series[0])->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
 

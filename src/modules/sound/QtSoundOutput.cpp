@@ -1,4 +1,6 @@
-#include "sound/QtSoundOutput.h"
+#include "QtSoundOutput.h"
+
+#include "sound/SoundModule.h"
 
 #include <QSoundEffect>
 #include <QUrl>
@@ -34,4 +36,9 @@ void QtSoundOutput::command(const QString &player, const QString &command, const
         effect->stop();
         delete effect;
     }
+}
+
+extern "C" Q_DECL_EXPORT SoundOutput *zunkeraSoundOutput()
+{
+    return new QtSoundOutput;
 }

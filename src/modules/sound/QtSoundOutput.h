@@ -4,8 +4,6 @@
 
 #include <QHash>
 
-#include <memory>
-
 class QSoundEffect;
 
 // Plays each player's file through a sound effect of its own. Without an audio

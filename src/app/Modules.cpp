@@ -1,0 +1,45 @@
+#include "app/Modules.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace Modules {
+
+namespace {
+
+QString &chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString folder()
+{
+    const QString &chosen = chosenFolder();
+    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/modules") : chosen;
+}
+
+void setFolder(const QString &folder)
+{
+    chosenFolder() = folder;
+}
+
+QFunctionPointer entryPoint(const QString &name, const char *symbol, QString *error)
+{
+    // A library once loaded stays loaded: destroying the QLibrary leaves it be.
+    QLibrary library(folder() + QStringLiteral("/zunkera-") + name + QStringLiteral(".so"));
+    if (!library.load()) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    QFunctionPointer function = library.resolve(symbol);
+    if (!function) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    return function;
+}
+
+} // namespace Modules
