@@ -9,9 +9,19 @@ say() {
 }
 
 # Found from the launcher's own place, so that an unpacked or relocated
-# installation runs its own files.
+# installation runs its own files. Every start passes here before the first
+# window, so a usual start runs no program but readlink and the game.
 launcher=$(readlink -f -- "$0") || launcher=$0
-installed=$(dirname -- "$(dirname -- "$launcher")")/lib/zunkera
+case $launcher in
+*/*) bin=${launcher%/*} ;;
+*) bin=. ;;
+esac
+case $bin in
+*/*) prefix=${bin%/*} ;;
+'') prefix= ;;
+*) prefix=. ;;
+esac
+installed=$prefix/lib/zunkera
 if [ ! -x "$installed/zunkera" ]; then
     say "the program is not installed in $installed"
     exit 1
@@ -30,7 +40,7 @@ case $data in
     ;;
 esac
 folder=$data/zunkera
-if ! mkdir -p -- "$folder"; then
+if [ ! -d "$folder" ] && ! mkdir -p -- "$folder"; then
     say "cannot make the program folder $folder"
     exit 1
 fi
@@ -43,6 +53,7 @@ for file in "$installed"/*; do
     link=$folder/$name
     [ "$name" = Wmiss.rtf ] && continue
     if [ -L "$link" ]; then
+        [ "$link" -ef "$file" ] && continue
         target=$(readlink -- "$link")
         [ "$target" = "$file" ] && continue
         case $target in
