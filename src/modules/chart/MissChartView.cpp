@@ -5,6 +5,8 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+
 extern "C" Q_DECL_EXPORT QWidget *zunkeraMissChart(QWidget *parent)
 {
     auto *view = new QChartView(new QChart(), parent);
