@@ -44,6 +44,8 @@ struct Panel
 {
     QRectF frame; // logical pixels in the picture
     bool framed = false;
+    bool zoom = false; // a magnified part of the main map, not islands moved aside
+    QRectF source;     // for a zoom: the part of the main map it magnifies
 };
 
 // A laid-out set, ready to draw and to ask.
@@ -57,6 +59,7 @@ struct Layout
     QVector<int> fills;           // per town, an index into palette(): neighbours differ
     QVector<QPainterPath> neighbours; // neighbouring land, grey
     QVector<Panel> panels;        // insets and zooms, framed
+    int movedMarkers = 0;         // markers moved off their marker place to keep them apart
 };
 
 const QVector<QColor> &palette();

@@ -88,8 +88,9 @@ void TestE2eInstall::installLaysOutTheProgram()
     const QString root = destDir + prefix;
 
     const QString folder = root + "/lib/zunkera";
-    for (const char *needed : {"zunkera", "kestoradaze.mdb", "kestoraken.jpg", "shou.jpg", "good2.WAV",
-                               "beste.WAV", "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV"})
+    for (const char *needed :
+         {"zunkera", "kestoradaze.mdb", "kestoraken.jpg", "shou.jpg", "good2.WAV", "beste.WAV",
+          "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV", "japan.atlas"})
         QVERIFY2(readFile(folder + '/' + needed) ==
                      readFile(QStringLiteral(ZUNKERA_PROGRAM_DIR "/") + needed),
                  needed);

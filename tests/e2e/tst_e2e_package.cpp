@@ -120,7 +120,7 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
     }
     const QString lib = root("/usr/lib/zunkera/");
     for (const char *needed : {"kestoradaze.mdb", "kestoraken.jpg", "shou.jpg", "good2.WAV", "beste.WAV",
-                               "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV"})
+                               "COMPLETE.WAV", "bad.wav", "dialog.WAV", "drop.WAV", "japan.atlas"})
         QVERIFY2(readFile(lib + needed) == readFile(QStringLiteral(ZUNKERA_PROGRAM_DIR "/") + needed),
                  needed);
     QCOMPARE(readFile(lib + "Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRectF>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// How each set is arranged in the picture: written by hand, looked at on the
+// screenshots of every set, proven by the layout test.
+namespace Atlas {
+
+// In degrees.
+struct GeoBox
+{
+    double west, south, east, north;
+};
+
+struct PanelSpec
+{
+    QRectF frame;      // where in the picture, logical pixels
+    QStringList towns; // an inset shows only these; a zoom takes their markers
+    bool zoom = false;
+    std::optional<GeoBox> box; // what to show; else all that the towns cover
+};
+
+struct SetSpec
+{
+    QRectF main;                   // where the main map is fitted
+    std::optional<GeoBox> mainBox; // what the main map shows; else its towns
+    QVector<PanelSpec> panels;
+};
+
+SetSpec setSpec(const QString &setId);
+
+} // namespace Atlas
