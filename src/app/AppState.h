@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Int16.h"
+#include "data/QuestionSet.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ struct AppState
     std::unique_ptr<RecordSet> TownTable;
     std::unique_ptr<RecordSet> MissList;
     std::unique_ptr<RecordSet> RetryList;
+    QuestionSet Set; // the municipalities the games ask
 
     // A path in the program folder; name begins with a separator.
     QString path(const QString &name) const { return AppFolder + name; }

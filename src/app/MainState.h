@@ -11,8 +11,11 @@ class Sprite;
 // The variables of the main window: one instance for the whole run.
 struct MainState
 {
+    // The questions of a normal game of the specified set.
     static constexpr int Questions = 59;
 
+    // The questions of a normal game of the set being played; the slots below have as many.
+    int QuestionCount = Questions;
     Slots<Int16, Questions> QuestionOrder; // record offsets from the first record, in asking order
     Int16 QuestionIndex = 0;
     bool SequentialMode = false;

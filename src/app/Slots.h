@@ -2,13 +2,16 @@
 
 #include "app/AppError.h"
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
-// A fixed array indexed 1 to N; any other index is a failure of the caller.
+// An array indexed 1 to its size (N until resized); any other index is a
+// failure of the caller.
 template <typename T, int N>
 class Slots
 {
 public:
+    Slots() : m_items(N) {}
     T &operator()(int index)
     {
         check(index);
@@ -19,16 +22,18 @@ public:
         check(index);
         return m_items[index - 1];
     }
-    void fill(const T &value) { m_items.fill(value); }
-    static constexpr int size() { return N; }
+    void fill(const T &value) { std::fill(m_items.begin(), m_items.end(), value); }
+    // Every slot emptied, as many as asked.
+    void resize(int size) { m_items.assign(size_t(size), T{}); }
+    int size() const { return int(m_items.size()); }
 
 private:
-    static void check(int index)
+    void check(int index) const
     {
-        if (index < 1 || index > N)
+        if (index < 1 || index > size())
             throw Errors::subscriptOutOfRange();
     }
-    std::array<T, N> m_items{};
+    std::vector<T> m_items;
 };
 
 // An object reference: using it while it refers to nothing is a failure.

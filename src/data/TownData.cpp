@@ -27,9 +27,14 @@ void rsOPEN(AppState &app, Services &services, QWidget *parent)
     trap(services, parent, [&] {
         if (!app.dbConnection)
             throw Errors::objectNotSet();
-        auto table = std::make_unique<RecordSet>();
-        table->openTable(*app.dbConnection, Table);
-        validateTownTable(*table);
+        std::unique_ptr<RecordSet> table;
+        if (app.Set.layout) {
+            table = atlasTable(app.Set.layout->towns);
+        } else {
+            table = std::make_unique<RecordSet>();
+            table->openTable(*app.dbConnection, Table);
+        }
+        validateTownTable(*table, app.Set.layout ? int(app.Set.layout->towns.size()) : Towns);
         app.TableOpen = true;
         app.TownTable = std::move(table);
     });
@@ -74,7 +79,23 @@ void appendCopy(RecordSet &list, const RecordSet &source)
     list.update();
 }
 
-void validateTownTable(RecordSet &table)
+std::unique_ptr<RecordSet> atlasTable(const QVector<Atlas::Town> &towns)
+{
+    auto table = std::make_unique<RecordSet>();
+    table->appendField(QStringLiteral("Id"), RecordSet::FieldType::Integer);
+    table->appendField(NameField, RecordSet::FieldType::Text, NameSize);
+    table->open();
+    for (int i = 0; i < towns.size(); ++i) {
+        table->addNew();
+        table->setField(QStringLiteral("Id"), i + 1);
+        table->setField(NameField, towns[i].name);
+        table->update();
+    }
+    table->moveFirst();
+    return table;
+}
+
+void validateTownTable(RecordSet &table, int towns)
 {
     const auto refuse = [](const QString &problem) {
         return AppError(QStringLiteral("テーブル '%1' が正しくありません: %2").arg(Table, problem));
@@ -85,23 +106,23 @@ void validateTownTable(RecordSet &table)
     });
     if (fields.isEmpty() || !hasName)
         throw refuse(QStringLiteral("フィールド '%1' がありません。").arg(NameField));
-    if (table.recordCount() != Towns)
+    if (table.recordCount() != towns)
         throw refuse(QStringLiteral("レコードが %1 件あります (%2 件のはずです)。")
                          .arg(table.recordCount())
-                         .arg(Towns));
+                         .arg(towns));
     RecordSet &cursor = table;
-    QVector<bool> seen(Towns + 1, false);
+    QVector<bool> seen(towns + 1, false);
     cursor.moveFirst();
     for (int row = 1; !cursor.eof(); ++row, cursor.moveNext()) {
         bool ok = false;
         const QVariant idValue = cursor.field(0);
         const int id = idValue.toInt(&ok);
         // A fractional Id would be rounded onto another municipality's marker.
-        if (!ok || id < 1 || id > Towns || idValue.toDouble() != id)
+        if (!ok || id < 1 || id > towns || idValue.toDouble() != id)
             throw refuse(QStringLiteral("%1 行目の Id '%2' が 1 から %3 の範囲にありません。")
                              .arg(row)
                              .arg(idValue.toString())
-                             .arg(Towns));
+                             .arg(towns));
         if (seen[id])
             throw refuse(QStringLiteral("Id %1 が重複しています。").arg(id));
         seen[id] = true;

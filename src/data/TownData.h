@@ -1,5 +1,7 @@
 #pragma once
 
+#include "atlas/Atlas.h"
+
 #include <QString>
 
 #include <memory>
@@ -22,8 +24,9 @@ constexpr int NameSize = 50;
 // table and the two empty working lists.
 void openDatabase(AppState &app);
 
-// Opens the municipality table as TownTable; a table that is not exactly the
-// 59 municipalities is refused.
+// Opens the municipality table of the question set as TownTable: the
+// database's for the specified set, refused unless exactly its 59
+// municipalities; for any other set its municipalities in code order.
 void rsOPEN(AppState &app, Services &services, QWidget *parent);
 
 // Closes and releases the table and both working lists.
@@ -38,8 +41,12 @@ void recreateList(std::unique_ptr<RecordSet> &list);
 // Appends to a working list a copy of the current record of source.
 void appendCopy(RecordSet &list, const RecordSet &source);
 
-// Fails with a description of the first way the table is not the 59 municipalities.
-void validateTownTable(RecordSet &table);
+// Fails with a description of the first way the table is not the given
+// number of municipalities with the Ids 1 to that number.
+void validateTownTable(RecordSet &table, int towns = TownData::Towns);
+
+// The table of a laid-out set: Id i is the municipality of marker i.
+std::unique_ptr<RecordSet> atlasTable(const QVector<Atlas::Town> &towns);
 
 // The pointed record set, or the failure of using an unset object reference.
 RecordSet &rs(const std::unique_ptr<RecordSet> &set);

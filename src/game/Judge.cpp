@@ -22,7 +22,7 @@ void cmdOK_Click(FrmMain &me)
     trap(me.program.services, &me, [&] {
         if (me.Text1->text() == QLatin1String("*"))
             return;
-        if (v.QuestionIndex == MainState::Questions) {
+        if (v.QuestionIndex == v.QuestionCount) {
             const QString next = app.MissCount != 0
                                      ? QStringLiteral("地域変更かリトライをクリックしてください！")
                                      : QStringLiteral("地域変更をクリックしてください！");
@@ -39,7 +39,7 @@ void cmdOK_Click(FrmMain &me)
         table.moveFirst();
         table.move(v.QuestionOrder(v.QuestionIndex));
         me.txtKaisuu->setText(QString::number(table.recordCount() - v.QuestionIndex));
-        if (v.QuestionIndex == MainState::Questions) {
+        if (v.QuestionIndex == v.QuestionCount) {
             han(me);
             me.SetFocus(me.cmdTiikihenkou);
         } else {
@@ -48,6 +48,22 @@ void cmdOK_Click(FrmMain &me)
         }
     });
 }
+
+namespace {
+
+// The reading in small kana centred over the name, as furigana.
+void showReading(FrmMain &me, const QString &rightName)
+{
+    const QString reading = me.program.app.Set.reading(me.program.app.AppFolder, rightName);
+    const int nameWidth = me.lblAnswer->fontMetrics().horizontalAdvance(rightName);
+    const int width = std::max(nameWidth, me.lblReading->fontMetrics().horizontalAdvance(reading));
+    me.lblReading->setText(reading);
+    me.lblReading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    me.lblReading->setGeometry(std::max(0, me.lblAnswer->x() - (width - nameWidth) / 2),
+                               me.lblReading->y(), width, me.lblReading->height());
+}
+
+} // namespace
 
 void hantei(FrmMain &me)
 {
@@ -70,6 +86,7 @@ void hantei(FrmMain &me)
         me.txtMatigai->setText(QString::number(app.MissCount));
         v.MissAnswers(app.MissCount) = rightName + QLatin1Char('\t') + me.Text1->text();
         me.lblAnswer->setText(rightName + QStringLiteral("　だびした"));
+        showReading(me, rightName);
         me.picAnswer->show();
         MsgBox(me.program.services, &me, QStringLiteral("このズアホ"), MsgButtons::Ok, MsgIcon::None,
                QStringLiteral("間違い"));

@@ -11,6 +11,12 @@
 #include <QFrame>
 #include <QLabel>
 
+QString practiceCaption(const QuestionSet &set)
+{
+    return set.isSpecified() ? PracticeCaption
+                             : QStringLiteral("  ") + set.captionPrefix() + PracticeCaption.trimmed();
+}
+
 void startPractice(FrmMain &me, const QList<PracticeTown> &towns)
 {
     AppState &app = me.program.app;
@@ -36,6 +42,6 @@ void startPractice(FrmMain &me, const QList<PracticeTown> &towns)
         // The retry puts away the jets of a game before; from the start panel there are none.
         v.CurrentPlane = &me.scene.imgPlane;
         v.BurningPlane = &me.scene.imgFirePlane;
-        startRetryGame(me, PracticeCaption);
+        startRetryGame(me, practiceCaption(app.Set));
     });
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class FrmMain;
+struct QuestionSet;
 
 struct PracticeTown
 {
@@ -12,6 +13,8 @@ struct PracticeTown
 };
 
 inline const QString PracticeCaption = QStringLiteral("  苦手練習");
+// The caption of a practice game of a set other than the specified one names the set.
+QString practiceCaption(const QuestionSet &set);
 
 // A practice game: the given municipalities asked in this order as a retry of
 // misses is asked, under its own caption. Started from the start panel.

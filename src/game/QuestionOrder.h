@@ -7,8 +7,9 @@
 namespace QuestionOrder {
 using Order = Slots<Int16, MainState::Questions>;
 
-// Offsets 1 to 59: the table in its stored order.
+// For a set of n = order.size() questions:
+// offsets 1 to n: the table in its stored order.
 void sequential(Order &order);
-// Slots 1 to 58 a uniform shuffle of 1 to 58, slot 59 = 0.
+// Slots 1 to n - 1 a uniform shuffle of 1 to n - 1, slot n = 0.
 void random(Order &order, quint32 seed);
 } // namespace QuestionOrder

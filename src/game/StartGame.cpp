@@ -38,11 +38,11 @@ void cmdFra1ok_Click(FrmMain &me)
         if (me.optWhich(0)->isChecked()) {
             v.SequentialMode = true;
             me.Label3->hide();
-            app.ModeTitle = QStringLiteral("市区町村名問題順次モード");
+            app.ModeTitle = app.Set.captionPrefix() + QStringLiteral("市区町村名問題順次モード");
         } else if (me.optWhich(1)->isChecked()) {
             me.Label3->hide();
             v.SequentialMode = false;
-            app.ModeTitle = QStringLiteral("市区町村名問題ランダムモード");
+            app.ModeTitle = app.Set.captionPrefix() + QStringLiteral("市区町村名問題ランダムモード");
         }
         me.lblLabels(2)->setText(QStringLiteral("市区町村名"));
         me.setWindowTitle(app.ModeTitle);
@@ -63,6 +63,13 @@ void cmdFra1ok_Click(FrmMain &me)
         v.RetryMode = false;
         ketteisub(me);
 
+        // A set of another size than the last game's: its slots, all empty.
+        const int questions = rs(app.TownTable).recordCount();
+        if (v.QuestionCount != questions) {
+            v.QuestionCount = questions;
+            v.QuestionOrder.resize(questions);
+            v.MissAnswers.resize(questions);
+        }
         if (v.SequentialMode)
             QuestionOrder::sequential(v.QuestionOrder);
         else

@@ -29,12 +29,17 @@ void ketteisub(FrmMain &me)
         v.LastPlane.clear();
         if (!v.RetryMode)
             rsOPEN(me.program.app, me.program.services, &me);
-        for (int i = 1; i <= MapScene::MarkerCount; ++i)
+        for (int i = 1; i <= me.scene.markerCount(); ++i)
             me.scene.ShaAfurika(i).hide();
         // A broken picture is reported here, once a game; the game goes on
         // without it rather than failing at every question.
-        trap(me.program.services, &me,
-             [&] { me.PicAfurika->LoadPicture(me.program.app.path(QStringLiteral("/kestoraken.jpg"))); });
+        trap(me.program.services, &me, [&] {
+            const QuestionSet &set = me.program.app.Set;
+            if (set.layout)
+                me.PicAfurika->showAtlasMap(set.layout);
+            else
+                me.PicAfurika->LoadPicture(me.program.app.path(QStringLiteral("/kestoraken.jpg")));
+        });
         me.PicAfurika->show();
         v.CurrentPlane = &me.scene.imgPlane;
         v.LastPlane = &me.scene.imgPlane;

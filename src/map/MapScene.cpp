@@ -121,18 +121,38 @@ MapScene::MapScene()
                    QStringLiteral(":/plane-right-burning.png"), 1260, 1095),
       imgFPL(*this, QStringLiteral("imgFPL"), QStringLiteral(":/plane-left-burning.png"), 600, 1560)
 {
+    useSpecifiedMarkers();
+}
+
+void MapScene::useSpecifiedMarkers()
+{
+    m_markers.clear();
     for (int i = 0; i < MarkerCount; ++i) {
         const MarkerDesign &d = Markers[i];
-        m_markers[i] = std::make_unique<Marker>(*this, i + 1, d.left, d.top, d.width, d.height,
-                                                QColor::fromRgb(d.fill));
+        m_markers.push_back(std::make_unique<Marker>(*this, i + 1, d.left, d.top, d.width, d.height,
+                                                     QColor::fromRgb(d.fill)));
     }
+    m_firstUnderPlanes = FirstMarkerUnderPlanes;
+    emit areaChanged(QRect(0, 0, 0x7FFF, 0x7FFF));
+}
+
+void MapScene::useMarkers(const QVector<QRect> &boxes, const QVector<QColor> &fills)
+{
+    m_markers.clear();
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QRect &box = boxes[i];
+        m_markers.push_back(std::make_unique<Marker>(*this, i + 1, box.left(), box.top(),
+                                                     box.width(), box.height(), fills.value(i)));
+    }
+    m_firstUnderPlanes = markerCount() + 1;
+    emit areaChanged(QRect(0, 0, 0x7FFF, 0x7FFF));
 }
 
 MapScene::~MapScene() = default;
 
 Marker &MapScene::ShaAfurika(int index)
 {
-    if (index < 1 || index > MarkerCount)
+    if (index < 1 || index > markerCount())
         throw Errors::subscriptOutOfRange();
     return *m_markers[index - 1];
 }

@@ -8,8 +8,10 @@
 #include <QRect>
 #include <QString>
 
-#include <array>
+#include <QVector>
+
 #include <memory>
+#include <vector>
 
 class MapScene;
 
@@ -74,7 +76,8 @@ private:
     QString m_picture;
 };
 
-// The contents of the map box: the 59 markers and the four jet pictures.
+// The contents of the map box: the markers of the question set (the specified
+// set's 59 until told otherwise) and the four jet pictures.
 class MapScene : public QObject
 {
     Q_OBJECT
@@ -85,14 +88,24 @@ public:
 
     Marker &ShaAfurika(int index);
     const Marker &ShaAfurika(int index) const;
+    int markerCount() const { return int(m_markers.size()); }
+    // Markers from this index up are drawn under the jet pictures.
+    int firstMarkerUnderPlanes() const { return m_firstUnderPlanes; }
+
+    // Replaces every marker, all visible: the specified set's, or one per box
+    // of a laid-out set (drawn over the jet pictures). Nothing may still refer
+    // to the markers replaced.
+    void useSpecifiedMarkers();
+    void useMarkers(const QVector<QRect> &boxes, const QVector<QColor> &fills);
 
     Sprite imgPlane;
     Sprite imgPlaneL;
     Sprite imgFirePlane;
     Sprite imgFPL;
 
+    // The specified set's markers.
     static constexpr int MarkerCount = 59;
-    // Markers with a higher index are drawn under the jet pictures.
+    // Of those, markers with this index and higher are drawn under the jet pictures.
     static constexpr int FirstMarkerUnderPlanes = 48;
 
 signals:
@@ -101,5 +114,6 @@ signals:
 
 private:
     friend class MapItem;
-    std::array<std::unique_ptr<Marker>, MarkerCount> m_markers;
+    std::vector<std::unique_ptr<Marker>> m_markers;
+    int m_firstUnderPlanes = FirstMarkerUnderPlanes;
 };

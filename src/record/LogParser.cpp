@@ -1,5 +1,7 @@
 #include "record/LogParser.h"
 
+#include "atlas/Atlas.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -65,6 +67,23 @@ std::optional<int> perfectLine(QStringView line)
     return match.capturedView(1).toInt();
 }
 
+// A caption of any set but the specified one begins with the set's name and an
+// ideographic space; the rest, and the set named.
+QStringView withoutSet(QStringView caption, QString &set)
+{
+    const qsizetype space = caption.indexOf(QChar(0x3000));
+    if (space <= 0)
+        return caption;
+    const QStringView title = caption.left(space);
+    for (const Atlas::SetInfo &info : Atlas::sets()) {
+        if (title == info.title) {
+            set = info.id;
+            return caption.mid(space + 1);
+        }
+    }
+    return caption;
+}
+
 void setKind(PlayedGame &game, QStringView captionLine)
 {
     QStringView caption = captionLine.mid(1);
@@ -77,9 +96,11 @@ void setKind(PlayedGame &game, QStringView captionLine)
         else
             game.kind = GameKind::Normal;
     } else {
-        game.kind = caption.trimmed() == PracticeCaption ? GameKind::Practice : GameKind::Retry;
+        game.kind = withoutSet(caption.trimmed(), game.set) == PracticeCaption ? GameKind::Practice
+                                                                                : GameKind::Retry;
     }
     game.caption = caption.toString();
+    withoutSet(caption.trimmed(), game.set);
 }
 
 // The entry whose name line is lines[at]; on success, `at` is moved past it.

@@ -7,6 +7,9 @@
 
 namespace Record {
 
+// The set a game without a set name in its caption asked: the specified one.
+inline const QString SpecifiedSet = QStringLiteral("07");
+
 enum class GameKind { Sequential, Random, Normal, Retry, Practice };
 
 struct Miss
@@ -24,6 +27,7 @@ struct PlayedGame
     QTime time;
     GameKind kind = GameKind::Normal;
     QString caption; // the mode line without its TAB and normal-game mark
+    QString set = SpecifiedSet; // the question set asked, named at the caption's start
     int questions = 0;
     QList<Miss> misses;
 

@@ -27,10 +27,10 @@ QString line(const QStringList &fields)
 
 QByteArray missCsv(const QList<TownMisses> &rows)
 {
-    QString text = line({QStringLiteral("市区町村"), QStringLiteral("間違い回数"),
+    QString text = line({QStringLiteral("市区町村"), QStringLiteral("よみ"), QStringLiteral("間違い回数"),
                          QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
     for (const TownMisses &town : rows)
-        text += line({town.name, QString::number(town.misses), town.lastDateText, answerText(town)});
+        text += line({town.name, town.reading, QString::number(town.misses), town.lastDateText, answerText(town)});
     return text.toUtf8();
 }
 

@@ -37,25 +37,28 @@ QStringList players(const QList<PlayedGame> &games)
 }
 
 MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &townNames,
-                          const std::optional<QString> &player)
+                          const std::optional<QString> &player, const QString &set,
+                          const QStringList &readings)
 {
     MissStatistics stats;
     QHash<QString, int> index;
     for (int i = 0; i < townNames.size(); ++i) {
-        stats.towns.append({i + 1, townNames[i], 0, QDate(), QString(), QString()});
+        stats.towns.append({i + 1, townNames[i], 0, QDate(), QString(), QString(), readings.value(i)});
         index.insert(townNames[i], i);
     }
     QList<QHash<QString, AnswerTally>> answers(townNames.size());
     int running = 0;
 
     for (const PlayedGame &game : games) {
-        if (player && game.player != *player)
+        if ((player && game.player != *player) || game.set != set)
             continue;
         if (game.isNormal()) {
             ++stats.summary.normalGames;
             if (game.misses.isEmpty())
                 ++stats.summary.perfectGames;
             stats.normalGames.append(&game);
+        } else if (game.kind == GameKind::Practice) {
+            ++stats.summary.practiceGames;
         } else {
             ++stats.summary.retryGames;
         }

@@ -4,10 +4,12 @@
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
+#include "atlas/Atlas.h"
 #include "data/Connection.h"
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 #include "game/ChangeSet.h"
+#include "game/ChooseSet.h"
 #include "game/Judge.h"
 #include "game/Progress.h"
 #include "game/RetryMisses.h"
@@ -24,6 +26,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -141,6 +144,11 @@ void FrmMain::buildStartPanel()
         m_optWhich[i] = option;
     }
 
+    lblSet = label(Frame1, QString(), 1800, 2580, 3300, 420);
+    lblSet->setObjectName(QStringLiteral("lblSet"));
+    lblSet->setFont(Fonts::pGothic(12));
+    setForeColor(lblSet, QColor(64, 64, 64));
+
     cmdFra1ok = button(Frame1, QStringLiteral("OK"), 2115, 3480, 1140, 480);
     cmdFra1ok->setObjectName(QStringLiteral("cmdFra1ok"));
     cmdFra1ok->setFont(Fonts::pGothic(14.25));
@@ -206,6 +214,10 @@ void FrmMain::buildQuestionPanel()
     lblAnswer->setObjectName(QStringLiteral("lblAnswer"));
     lblAnswer->setFont(Fonts::pGothic(12, true));
     setForeColor(lblAnswer, QColor(0, 0, 128));
+    lblReading = label(picAnswer, QString(), 285, 60, 3420, 300);
+    lblReading->setObjectName(QStringLiteral("lblReading"));
+    lblReading->setFont(Fonts::pGothic(8));
+    setForeColor(lblReading, QColor(0, 0, 128));
     picAnswer->hide();
 
     cmdTiikihenkou = button(Frame2, QStringLiteral("問題変更"), 1785, 6555, 1170, 450);
@@ -245,6 +257,21 @@ void FrmMain::buildMenus()
     mnuRetry = item(mnuMode, QStringLiteral("mnuRetry"), QStringLiteral("リトライ"), Qt::Key_F3);
     mnuRetryOnly = item(mnuMode, QStringLiteral("mnuRetryOnly"),
                         QStringLiteral("ミスしたとこだけリトライ"), Qt::Key_F4);
+
+    mnuPrefecture = menuBar()->addMenu(QStringLiteral("都道府県(&P)"));
+    mnuPrefecture->setObjectName(QStringLiteral("mnuPrefecture"));
+    prefectureSets = new QActionGroup(this);
+    prefectureSets->setExclusive(true);
+    QMenu *region = nullptr;
+    for (const Atlas::SetInfo &set : Atlas::sets()) {
+        if (!region || region->title() != set.region)
+            region = mnuPrefecture->addMenu(set.region);
+        QAction *entry = region->addAction(set.title);
+        entry->setObjectName(QStringLiteral("mnuSet") + set.id);
+        entry->setData(set.id);
+        entry->setCheckable(true);
+        prefectureSets->addAction(entry);
+    }
 
     mnuSettei = menuBar()->addMenu(QStringLiteral("設定"));
     mnuSettei->setObjectName(QStringLiteral("mnuSettei"));
@@ -296,6 +323,9 @@ void FrmMain::connectHandlers()
     connect(mnuHenkou, &QAction::triggered, this, guarded([this] { mnuHenkou_Click(*this); }));
     connect(mnuRetry, &QAction::triggered, this, guarded([this] { mnuRetry_Click(*this); }));
     connect(mnuRetryOnly, &QAction::triggered, this, guarded([this] { mnuRetryOnly_Click(*this); }));
+    connect(prefectureSets, &QActionGroup::triggered, this, [this](QAction *entry) {
+        trap(program.services, this, [&] { mnuPrefecture_Click(*this, entry->data().toString()); });
+    });
     connect(mnuFirst, &QAction::triggered, this, guarded([this] { mnuFirst_Click(*this); }));
     connect(mnuMiddle, &QAction::triggered, this, guarded([this] { mnuMiddle_Click(*this); }));
     connect(mnuSlow, &QAction::triggered, this, guarded([this] { mnuSlow_Click(*this); }));
@@ -398,7 +428,17 @@ void FrmMain::Form_Load()
         if (program.isFrmSplashLoaded())
             program.unload(&program.frmSplash());
         app.QuizIdle = true;
+        restoreQuestionSet(*this);
     });
+}
+
+QAction *FrmMain::prefectureSet(const QString &id) const
+{
+    const QList<QAction *> entries = prefectureSets->actions();
+    for (QAction *entry : entries)
+        if (entry->data().toString() == id)
+            return entry;
+    return nullptr;
 }
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)

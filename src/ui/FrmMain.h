@@ -11,6 +11,7 @@
 
 class Program;
 class QAction;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,7 @@ public:
     QFrame *Frame1;
     QRadioButton *optWhich(int index) const;
     QPushButton *cmdFra1ok;
+    QLabel *lblSet; // the question set the next game asks
 
     // Map.
     MapScene scene;
@@ -63,6 +65,7 @@ public:
     QPushButton *cmdreTryOk;
     QWidget *picAnswer;
     QLabel *lblAnswer;
+    QLabel *lblReading; // the right name's reading, small, above it
     QPushButton *cmdTiikihenkou;
     ImageControl *imgRetry;
     ImageControl *imgRetry2;
@@ -85,6 +88,9 @@ public:
     QAction *mnuHenkou;
     QAction *mnuRetry;
     QAction *mnuRetryOnly;
+    QMenu *mnuPrefecture; // regions, each with its prefectures' sets
+    QActionGroup *prefectureSets;
+    QAction *prefectureSet(const QString &id) const;
     QMenu *mnuSettei;
     QMenu *mnuOption;
     QAction *mnuFirst;

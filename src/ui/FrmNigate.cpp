@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/Program.h"
 #include "app/Services.h"
+#include "app/Settings.h"
 #include "app/Trap.h"
 #include "record/MissCsv.h"
 #include "ui/MissChart.h"
@@ -14,11 +15,14 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -31,6 +35,11 @@ constexpr int IdRole = Qt::UserRole + 2;
 const QString ExportName = QStringLiteral("苦手分析.csv");
 const QString MapCredit =
     QStringLiteral("出典: 「国土数値情報（行政区域データ）」（国土交通省）を加工して作成");
+// Where the window's size is remembered: the program's own settings.
+const QString SettingsApp = QStringLiteral("TheKestora");
+const QString SettingsSection = QStringLiteral("frmNigate");
+// Spreadsheet programs read a CSV file as UTF-8 only when it starts with this mark.
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 QString averageText(const std::optional<double> &average)
 {
@@ -55,6 +64,27 @@ class TownSort : public QSortFilterProxyModel
     }
 };
 
+// A table that asks for room to show every row and column at once.
+class WholeTable : public QTableView
+{
+  public:
+    using QTableView::QTableView;
+
+    QSize sizeHint() const override
+    {
+        if (!model())
+            return QTableView::sizeHint();
+        // A scroll bar's width to spare: where the screen is too short for
+        // every row, one appears and takes it.
+        int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        for (int column = 0; column < model()->columnCount(); ++column)
+            width += std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+        const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                           verticalHeader()->defaultSectionSize() * model()->rowCount();
+        return QSize(width, height);
+    }
+};
+
 QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
     auto *control = new QPushButton(text, parent);
@@ -72,7 +102,12 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     setObjectName(QStringLiteral("frmNigate"));
     setWindowTitle(QStringLiteral("苦手分析"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
 
+    cboSet = new QComboBox(this);
+    cboSet->setObjectName(QStringLiteral("cboSet"));
+    auto *lblSet = new QLabel(QStringLiteral("都道府県(&R)"), this);
+    lblSet->setBuddy(cboSet);
     cboPlayer = new QComboBox(this);
     cboPlayer->setObjectName(QStringLiteral("cboPlayer"));
     auto *lblPlayer = new QLabel(QStringLiteral("プレイヤー(&N)"), this);
@@ -87,12 +122,12 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     small.setPointSizeF(small.pointSizeF() * 0.8);
     lblCredit->setFont(small);
 
-    m_model = new QStandardItemModel(0, 4, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("市区町村"), QStringLiteral("間違い回数"),
+    m_model = new QStandardItemModel(0, 5, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("市区町村"), QStringLiteral("よみ"), QStringLiteral("間違い回数"),
                                         QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
     m_sorted = new TownSort(this);
     m_sorted->setSourceModel(m_model);
-    grdNigate = new QTableView(this);
+    grdNigate = new WholeTable(this);
     grdNigate->setObjectName(QStringLiteral("grdNigate"));
     grdNigate->setModel(m_sorted);
     grdNigate->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -100,12 +135,24 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     grdNigate->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdNigate->setSortingEnabled(true);
     grdNigate->verticalHeader()->hide();
+    // Rows as tall as their text: the whole table fits a common screen.
+    grdNigate->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdNigate->verticalHeader()->setMinimumSectionSize(1);
+    grdNigate->verticalHeader()->setDefaultSectionSize(grdNigate->fontMetrics().height() + 2);
     grdNigate->horizontalHeader()->setStretchLastSection(true);
     grdNigate->setMinimumWidth(430);
+    grdNigate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    chtMisses = MissChart::create(this);
+    stkChart = new QStackedWidget(this);
+    chtMisses = MissChart::create(stkChart);
     chtMisses->setObjectName(QStringLiteral("chtMisses"));
-    chtMisses->setFixedHeight(210);
+    lblNoGames = new QLabel(QStringLiteral("まだ通常ゲームの記録がありません。"), stkChart);
+    lblNoGames->setObjectName(QStringLiteral("lblNoGames"));
+    lblNoGames->setAlignment(Qt::AlignCenter);
+    stkChart->addWidget(chtMisses);
+    stkChart->addWidget(lblNoGames);
+    stkChart->setMinimumHeight(180);
+    stkChart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     cmdExport = button(this, QStringLiteral("cmdExport"), QStringLiteral("書き出し(&E)"));
     cmdPractice = button(this, QStringLiteral("cmdPractice"), QStringLiteral("苦手を練習(&P)"));
@@ -113,29 +160,30 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
         QStringLiteral("間違いの多い市区町村（最大%1）を練習します").arg(Record::PracticeSize));
     cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("戻る"));
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(lblPlayer);
-    top->addWidget(cboPlayer);
-    top->addSpacing(16);
-    top->addWidget(lblSummary, 1);
-    auto *mapColumn = new QVBoxLayout;
-    mapColumn->addWidget(picMap);
-    mapColumn->addWidget(lblCredit);
-    mapColumn->addStretch();
-    auto *middle = new QHBoxLayout;
-    middle->addLayout(mapColumn);
-    middle->addWidget(grdNigate, 1);
+    // The table takes the whole height beside the rest, so that all its rows
+    // can be seen at once.
+    auto *player = new QHBoxLayout;
+    player->addWidget(lblSet);
+    player->addWidget(cboSet, 1);
+    player->addWidget(lblPlayer);
+    player->addWidget(cboPlayer, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdExport);
     buttons->addWidget(cmdPractice);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(middle);
-    layout->addWidget(chtMisses);
-    layout->addLayout(buttons);
+    auto *side = new QVBoxLayout;
+    side->addLayout(player);
+    side->addWidget(lblSummary);
+    side->addWidget(picMap);
+    side->addWidget(lblCredit);
+    side->addWidget(stkChart, 1);
+    side->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(side, 3);
+    layout->addWidget(grdNigate, 2);
 
+    connect(cboSet, &QComboBox::currentIndexChanged, this, [this] { cboSet_Change(); });
     connect(cboPlayer, &QComboBox::currentIndexChanged, this, [this] { cboPlayer_Change(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPractice, &QPushButton::clicked, this, [this] { cmdPractice_Click(); });
@@ -147,35 +195,123 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
 
 FrmNigate::~FrmNigate() = default;
 
-void FrmNigate::Form_Load(QList<Record::PlayedGame> games, const QStringList &townNames)
+void FrmNigate::Form_Load(QList<Record::PlayedGame> games, const QStringList &specifiedNames)
 {
     m_games = std::move(games);
-    m_townNames = townNames;
-    picMap->LoadPicture(m_program.app.AppFolder);
+    m_specifiedNames = specifiedNames;
 
     const QString current = m_program.app.UserName;
-    const QSignalBlocker filling(cboPlayer);
-    cboPlayer->addItem(current, current);
-    for (const QString &player : Record::players(m_games)) {
-        if (player != current)
-            cboPlayer->addItem(player, player);
+    {
+        const QSignalBlocker filling(cboPlayer);
+        cboPlayer->addItem(current, current);
+        for (const QString &player : Record::players(m_games)) {
+            if (player != current)
+                cboPlayer->addItem(player, player);
+        }
+        cboPlayer->addItem(QStringLiteral("全員"));
+        cboPlayer->setCurrentIndex(0);
     }
-    cboPlayer->addItem(QStringLiteral("全員"));
-    cboPlayer->setCurrentIndex(0);
-    cboPlayer_Change();
+    {
+        const QSignalBlocker filling(cboSet);
+        const QuestionSet &playing = m_program.app.Set;
+        cboSet->addItem(playing.title(), playing.id);
+        QSet<QString> played;
+        for (const Record::PlayedGame &game : std::as_const(m_games))
+            played.insert(game.set);
+        for (const Atlas::SetInfo &set : Atlas::sets()) {
+            if (set.id != playing.id && played.contains(set.id))
+                cboSet->addItem(set.title, set.id);
+        }
+        cboSet->setCurrentIndex(0);
+    }
+    cboSet_Change();
     grdNigate->sortByColumn(MissesColumn, Qt::DescendingOrder);
-    grdNigate->resizeColumnsToContents();
+    fitColumns();
+    grdNigate->updateGeometry();
 
-    adjustSize();
-    // Placed as the results window is.
-    WindowPlacement::centre(this, 500);
+    m_openedAt = openingSize();
+    resize(m_openedAt);
+    // Placed as the results window is, but kept on the screen: it can be as tall.
+    WindowPlacement::centreWithin(this, 500);
+}
+
+QSize FrmNigate::openingSize()
+{
+    // The whole table where the screen has room, or the size last left.
+    if (QLayout *grid = layout())
+        grid->activate();
+    QSize wanted = sizeHint();
+    const QSize remembered(GetSetting(SettingsApp, SettingsSection, QStringLiteral("Width")).toInt(),
+                           GetSetting(SettingsApp, SettingsSection, QStringLiteral("Height")).toInt());
+    if (remembered.width() > 0 && remembered.height() > 0)
+        wanted = remembered;
+    return wanted.boundedTo(WindowPlacement::room(this)).expandedTo(minimumSizeHint());
+}
+
+void FrmNigate::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Minimised by the window system is not closed; a size the player left
+    // as it opened is the screen's, not the player's choice.
+    if (event->spontaneous() || size() == m_openedAt)
+        return;
+    // A size that cannot be remembered is not worth a message on leaving.
+    trapSilently([this] {
+        SaveSetting(SettingsApp, SettingsSection, QStringLiteral("Width"), QString::number(width()));
+        SaveSetting(SettingsApp, SettingsSection, QStringLiteral("Height"), QString::number(height()));
+    });
+}
+
+void FrmNigate::cboSet_Change()
+{
+    const AppState &app = m_program.app;
+    const QString id = cboSet->currentData().toString();
+    std::optional<QuestionSet> set;
+    QString error;
+    if (id == app.Set.id)
+        set = app.Set;
+    else
+        set = loadQuestionSet(app.AppFolder, id, &error);
+    if (!set) {
+        MsgBox(m_program.services, this, error, MsgButtons::Ok, MsgIcon::Exclamation);
+        // Back to the set shown before, which could be.
+        const QSignalBlocker back(cboSet);
+        cboSet->setCurrentIndex(m_setIndex);
+        return;
+    }
+    m_set = std::move(*set);
+    m_setIndex = cboSet->currentIndex();
+    m_townNames.clear();
+    m_readings.clear();
+    if (m_set.layout) {
+        for (const Atlas::Town &town : m_set.layout->towns)
+            m_townNames << town.name;
+        picMap->showAtlasMap(m_set.layout);
+    } else {
+        m_townNames = m_specifiedNames;
+        picMap->LoadPicture(app.AppFolder);
+    }
+    for (const QString &name : std::as_const(m_townNames))
+        m_readings << m_set.reading(app.AppFolder, name);
+    // The table is filled anew: another set has other rows.
+    m_model->setRowCount(0);
+    cboPlayer_Change();
+    fitColumns();
+}
+
+void FrmNigate::fitColumns()
+{
+    grdNigate->resizeColumnsToContents();
+    // Every column in view: the rest of the width is the map's and the chart's.
+    grdNigate->setMinimumWidth(std::max(430, grdNigate->sizeHint().width()));
 }
 
 void FrmNigate::cboPlayer_Change()
 {
     const QVariant player = cboPlayer->currentData();
     m_stats = Record::statistics(m_games, m_townNames,
-                                 player.isValid() ? std::optional(player.toString()) : std::nullopt);
+                                 player.isValid() ? std::optional(player.toString()) : std::nullopt,
+                                 m_set.id, m_readings);
     fillSummary();
     fillTable();
     fillChart();
@@ -186,11 +322,12 @@ void FrmNigate::cboPlayer_Change()
 void FrmNigate::fillSummary()
 {
     const Record::Summary &s = m_stats.summary;
-    lblSummary->setText(QStringLiteral("通常ゲーム %1回　全問正解 %2回　リトライ %3回\n"
-                                       "1ゲームの平均間違い %4（直近%5ゲーム %6）")
+    lblSummary->setText(QStringLiteral("通常ゲーム %1回　全問正解 %2回　リトライ %3回　苦手練習 %4回\n"
+                                       "1ゲームの平均間違い %5（直近%6ゲーム %7）")
                             .arg(s.normalGames)
                             .arg(s.perfectGames)
                             .arg(s.retryGames)
+                            .arg(s.practiceGames)
                             .arg(averageText(s.averageMisses))
                             .arg(Record::RecentGames)
                             .arg(averageText(s.recentAverageMisses)));
@@ -215,6 +352,7 @@ void FrmNigate::fillTable()
             item->setData(town.id, IdRole);
         };
         set(NameColumn, town.name, town.id);
+        set(ReadingColumn, town.reading, town.reading);
         set(MissesColumn, town.misses, town.misses);
         set(LastDateColumn, town.lastDateText,
             town.lastDate.isValid() ? QVariant(town.lastDate.toJulianDay())
@@ -226,11 +364,18 @@ void FrmNigate::fillTable()
 
 void FrmNigate::fillChart()
 {
-    QList<int> misses;
-    misses.reserve(m_stats.normalGames.size());
-    for (const auto &game : m_stats.normalGames)
-        misses.append(int(game->misses.size()));
-    MissChart::show(chtMisses, misses);
+    QList<MissChart::Game> games;
+    games.reserve(m_stats.normalGames.size());
+    for (const Record::PlayedGame *game : m_stats.normalGames) {
+        QString when =
+            game->date.isValid() ? game->date.toString(QStringLiteral("yyyy/MM/dd")) : game->dateText;
+        if (game->time.isValid())
+            when += game->time.toString(QStringLiteral(" H:mm"));
+        games.append({int(game->misses.size()), when});
+    }
+    MissChart::show(chtMisses, games);
+    // An empty chart says nothing; a line of text says why.
+    stkChart->setCurrentWidget(games.isEmpty() ? static_cast<QWidget *>(lblNoGames) : chtMisses);
 }
 
 int FrmNigate::townOfRow(int row) const
@@ -280,10 +425,13 @@ void FrmNigate::cmdExport_Click()
         if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().constFirst();
-        const QByteArray csv = Record::missCsv(shownRows());
+        const QByteArray csv = Utf8Bom + Record::missCsv(shownRows());
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
             throw Errors::fileAccess(path);
+        MsgBox(m_program.services, this,
+               QStringLiteral("次のファイルに書き出しました。\r%1").arg(QDir::toNativeSeparators(path)),
+               MsgButtons::Ok, MsgIcon::Information);
     });
 }
 
@@ -292,5 +440,6 @@ void FrmNigate::cmdPractice_Click()
     m_practice.clear();
     for (const Record::TownMisses &town : Record::practiceTowns(m_stats))
         m_practice.append({town.id, town.name});
+    m_practiceSet = m_set.id;
     accept();
 }

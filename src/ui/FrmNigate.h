@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/QuestionSet.h"
 #include "game/Practice.h"
 #include "record/MissStatistics.h"
 
@@ -11,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
+class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 
@@ -25,33 +27,46 @@ class FrmNigate : public QDialog
     FrmNigate(Program &program, QWidget *parent = nullptr);
     ~FrmNigate() override;
 
-    // Shows the record of these games, of the current player first.
-    void Form_Load(QList<Record::PlayedGame> games, const QStringList &townNames);
+    // Shows the record of these games, of the current player and the set being
+    // played first; specifiedNames are the specified set's, in table order.
+    void Form_Load(QList<Record::PlayedGame> games, const QStringList &specifiedNames);
 
+    QComboBox *cboSet; // the set being played, then every other set of the log
     QComboBox *cboPlayer;
     QLabel *lblSummary;
     NigateMap *picMap;
     QTableView *grdNigate;
-    QWidget *chtMisses; // the chart module's chart view
+    QStackedWidget *stkChart; // the chart, or the line that says there is none yet
+    QWidget *chtMisses;       // the chart module's chart view
+    QLabel *lblNoGames;
     QPushButton *cmdExport;
     QPushButton *cmdPractice;
     QPushButton *cmdOK;
 
-    enum Column { NameColumn, MissesColumn, LastDateColumn, AnswerColumn };
+    enum Column { NameColumn, ReadingColumn, MissesColumn, LastDateColumn, AnswerColumn };
 
     // What "苦手を練習" chose, most missed first; empty when the window was
     // closed otherwise.
     const QList<PracticeTown> &practiceChosen() const { return m_practice; }
+    // The set whose municipalities those are.
+    const QString &practiceSet() const { return m_practiceSet; }
     // The shown table, in the order it is sorted.
     QList<Record::TownMisses> shownRows() const;
     // The folder the export proposes; made if missing.
     static QString exportFolder();
 
+  protected:
+    // Remembers the size the player left it at.
+    void hideEvent(QHideEvent *event) override;
+
   private:
+    QSize openingSize();
+    void cboSet_Change();
     void cboPlayer_Change();
     void cmdExport_Click();
     void cmdPractice_Click();
     void fillTable();
+    void fitColumns();
     void fillChart();
     void fillSummary();
     void selectRow(int id);
@@ -59,9 +74,15 @@ class FrmNigate : public QDialog
 
     Program &m_program;
     QList<Record::PlayedGame> m_games;
+    QStringList m_specifiedNames;
+    QuestionSet m_set; // the set shown
+    int m_setIndex = -1;
     QStringList m_townNames;
+    QStringList m_readings;
     Record::MissStatistics m_stats;
     QList<PracticeTown> m_practice;
+    QString m_practiceSet;
+    QSize m_openedAt;
     QStandardItemModel *m_model;
     QSortFilterProxyModel *m_sorted;
 };

@@ -6,6 +6,7 @@
 #include "app/Trap.h"
 #include "data/RecordSet.h"
 #include "data/TownData.h"
+#include "game/ChooseSet.h"
 #include "game/Practice.h"
 #include "record/LogParser.h"
 #include "ui/FrmAbout.h"
@@ -17,11 +18,22 @@
 #include <QFrame>
 #include <QLineEdit>
 
+namespace {
+
+// A game is in progress until its counter shows the end, even while the
+// question panel is still on screen.
+bool gameInProgress(FrmMain &me)
+{
+    return me.txtKaisuu->text() != QStringLiteral("終") && !me.program.app.QuizIdle;
+}
+
+} // namespace
+
 void mnuSeiseki_Click(FrmMain &me)
 {
     Program &program = me.program;
     trap(program.services, &me, [&] {
-        if (me.txtKaisuu->text() != QStringLiteral("終") && !program.app.QuizIdle) {
+        if (gameInProgress(me)) {
             MsgBox(program.services, &me, QStringLiteral("トライ中は見れません！"), MsgButtons::Ok,
                    MsgIcon::None, QStringLiteral("この未熟者め！"));
             return;
@@ -34,7 +46,7 @@ void mnuSeiseki_Click(FrmMain &me)
 
 namespace {
 
-// Refuses, as the About window does, while the question panel is on screen.
+// Refuses while the question panel is on screen.
 bool refusedDuringGame(FrmMain &me)
 {
     if (me.Frame2->isHidden())
@@ -73,8 +85,13 @@ void mnuNigate_Click(FrmMain &me)
 {
     Program &program = me.program;
     trap(program.services, &me, [&] {
-        if (refusedDuringGame(me))
+        // Right after a game is the moment to look at its misses: refused only
+        // while one is played, as the results are.
+        if (gameInProgress(me)) {
+            MsgBox(program.services, &me, QStringLiteral("トライ中は見れません！"), MsgButtons::Ok,
+                   MsgIcon::Exclamation, AppTitle);
             return;
+        }
         // Read as the results window reads it: an unreadable log opens nothing.
         RichTextBox log;
         log.LoadFile(program.app.path(QStringLiteral("/Wmiss.rtf")));
@@ -82,7 +99,11 @@ void mnuNigate_Click(FrmMain &me)
         window.Form_Load(Record::parseLog(log.text()), townNames(program.app));
         program.services.modal.showModal(window);
         const QList<PracticeTown> practice = window.practiceChosen();
-        if (!practice.isEmpty())
-            startPractice(me, practice);
+        if (practice.isEmpty())
+            return;
+        // The practice of another set than the one being played plays in that set.
+        if (window.practiceSet() != program.app.Set.id && !changeQuestionSet(me, window.practiceSet()))
+            return;
+        startPractice(me, practice);
     });
 }

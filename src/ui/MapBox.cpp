@@ -1,5 +1,6 @@
 #include "ui/MapBox.h"
 
+#include "map/AtlasPicture.h"
 #include "map/MapScene.h"
 #include "ui/Pictures.h"
 #include "ui/Twips.h"
@@ -21,6 +22,7 @@ MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scen
 void MapBox::LoadPicture(const QString &path)
 {
     // A picture that cannot be loaded leaves the map without one, not with the last game's.
+    m_layout.reset();
     m_picture = QPixmap();
     m_doublePicture = QPixmap();
     update();
@@ -29,11 +31,32 @@ void MapBox::LoadPicture(const QString &path)
     update();
 }
 
+void MapBox::showAtlasMap(std::shared_ptr<const Atlas::Layout> layout)
+{
+    m_layout = std::move(layout);
+    m_doublePicture = QPixmap();
+    m_picture = QPixmap::fromImage(drawAtlasMap(*m_layout, devicePixelRatioF()));
+    update();
+}
+
 void MapBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().window());
+    if (m_layout)
+        drawAtlasPicture(painter, dirty);
+    else
+        drawPicture(painter, dirty);
+    // From the bottom: markers 59 to 48, the jet pictures, markers 47 to 1
+    // (a laid-out set's markers all over the jet pictures).
+    drawMarkers(painter, m_scene.markerCount(), m_scene.firstMarkerUnderPlanes(), dirty);
+    drawSprites(painter, dirty);
+    drawMarkers(painter, m_scene.firstMarkerUnderPlanes() - 1, 1, dirty);
+}
+
+void MapBox::drawPicture(QPainter &painter, const QRect &dirty) const
+{
     // Where a pixel is more than one device pixel, pictures are scaled: smoothly.
     const bool scaled = devicePixelRatioF() != 1;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
@@ -41,10 +64,16 @@ void MapBox::paintEvent(QPaintEvent *event)
         painter.drawPixmap(QRectF(dirty), m_doublePicture, QRectF(dirty.topLeft() * 2, dirty.size() * 2));
     else if (!m_picture.isNull())
         painter.drawPixmap(dirty.topLeft(), m_picture, dirty);
-    // From the bottom: markers 59 to 48, the jet pictures, markers 47 to 1.
-    drawMarkers(painter, MapScene::MarkerCount, MapScene::FirstMarkerUnderPlanes, dirty);
-    drawSprites(painter, dirty);
-    drawMarkers(painter, MapScene::FirstMarkerUnderPlanes - 1, 1, dirty);
+}
+
+void MapBox::drawAtlasPicture(QPainter &painter, const QRect &dirty)
+{
+    // Moved to a screen of another pixel ratio: drawn anew, sharp there.
+    if (m_picture.devicePixelRatio() != devicePixelRatioF())
+        m_picture = QPixmap::fromImage(drawAtlasMap(*m_layout, devicePixelRatioF()));
+    const qreal ratio = m_picture.devicePixelRatio();
+    painter.drawPixmap(QRectF(dirty), m_picture,
+                       QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
 }
 
 void MapBox::drawMarkers(QPainter &painter, int from, int to, const QRect &dirty) const

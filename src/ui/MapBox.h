@@ -4,7 +4,12 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 class MapScene;
+namespace Atlas {
+struct Layout;
+}
 
 // The map picture box: draws its picture at natural size from the top-left
 // corner, then the markers and jet pictures of the scene in their drawing order.
@@ -18,13 +23,18 @@ public:
     // Replaces the picture by the file's; fails if it is missing or unreadable,
     // leaving the box without a picture.
     void LoadPicture(const QString &path);
+    // Replaces the picture by the map drawn from a laid-out set, at the
+    // screen's pixel ratio, drawn anew when that ratio changes.
+    void showAtlasMap(std::shared_ptr<const Atlas::Layout> layout);
     const QPixmap &picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawMarkers(class QPainter &painter, int from, int to, const QRect &dirty) const;
+    void drawPicture(class QPainter &painter, const QRect &dirty) const;
+    void drawAtlasPicture(QPainter &painter, const QRect &dirty);
+    void drawMarkers(QPainter &painter, int from, int to, const QRect &dirty) const;
     void drawSprites(QPainter &painter, const QRect &dirty) const;
 
     MapScene &m_scene;
@@ -32,4 +42,5 @@ private:
     // The picture at twice its resolution, for a screen that shows it so.
     QPixmap m_doublePicture;
     QHash<QString, QPixmap> m_sprites;
+    std::shared_ptr<const Atlas::Layout> m_layout;
 };

@@ -30,12 +30,12 @@ QWidget *create(QWidget *parent)
     return missing;
 }
 
-void show(QWidget *chart, const QList<int> &misses)
+void show(QWidget *chart, const QList<Game> &games)
 {
     if (qobject_cast<QLabel *>(chart))
         return;
     if (auto *showMisses = chartEntry<decltype(zunkeraShowMisses)>("zunkeraShowMisses"))
-        showMisses(chart, misses);
+        showMisses(chart, games);
 }
 
 } // namespace MissChart

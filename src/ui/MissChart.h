@@ -1,16 +1,28 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class QWidget;
+
+namespace MissChart {
+
+// One normal game as the chart shows it.
+struct Game
+{
+    int misses = 0;
+    QString when; // its date (and time), for the point's tool tip
+};
+
+} // namespace MissChart
 
 // The chart module's entry points. The chart library is large: it is loaded
 // when the record window first opens, not at start.
 extern "C" {
 // A chart of the misses of each normal game, titled, axes captioned.
 QWidget *zunkeraMissChart(QWidget *parent);
-// Shows these misses, one per game in the order played.
-void zunkeraShowMisses(QWidget *chart, const QList<int> &misses);
+// Shows these games, in the order played.
+void zunkeraShowMisses(QWidget *chart, const QList<MissChart::Game> &games);
 }
 
 namespace MissChart {
@@ -18,6 +30,6 @@ namespace MissChart {
 // The chart from the module; without the module, a caption that says the
 // chart cannot be shown.
 QWidget *create(QWidget *parent);
-void show(QWidget *chart, const QList<int> &misses);
+void show(QWidget *chart, const QList<Game> &games);
 
 } // namespace MissChart

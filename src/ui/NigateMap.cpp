@@ -1,5 +1,7 @@
 #include "ui/NigateMap.h"
 
+#include "atlas/Atlas.h"
+#include "map/AtlasPicture.h"
 #include "ui/Pictures.h"
 #include "ui/Twips.h"
 
@@ -15,6 +17,9 @@ namespace {
 // The part of the map the main window shows.
 constexpr int MapWidth = 652;
 constexpr int MapHeight = 539;
+// The size it opens at, and the smallest that still tells the circles apart.
+constexpr double OpeningScale = 0.75;
+constexpr double SmallestScale = 0.5;
 constexpr double MinRadius = 3.5;
 constexpr double MaxRadius = 13;
 const QColor Few(255, 210, 0);
@@ -25,19 +30,64 @@ const QColor Many(210, 0, 0);
 NigateMap::NigateMap(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(qRound(MapWidth * Scale), qRound(MapHeight * Scale));
+    // As tall as its width makes the picture: the space below is the chart's.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+bool NigateMap::hasHeightForWidth() const
+{
+    return true;
+}
+
+int NigateMap::heightForWidth(int width) const
+{
+    return qRound(double(width) * MapHeight / MapWidth);
+}
+
+QSize NigateMap::sizeHint() const
+{
+    return QSize(qRound(MapWidth * OpeningScale), qRound(MapHeight * OpeningScale));
+}
+
+QSize NigateMap::minimumSizeHint() const
+{
+    return QSize(qRound(MapWidth * SmallestScale), qRound(MapHeight * SmallestScale));
+}
+
+double NigateMap::scale() const
+{
+    return std::min(double(width()) / MapWidth, double(height()) / MapHeight);
+}
+
+QRectF NigateMap::mapRect() const
+{
+    const QSizeF size(MapWidth * scale(), MapHeight * scale());
+    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
 void NigateMap::LoadPicture(const QString &folder)
 {
     // Without a map picture the circles still tell their story on white.
     const QString path = folder + QStringLiteral("/kestoraken.jpg");
+    m_path = path;
+    m_layout.reset();
+    m_scene.useSpecifiedMarkers();
     m_picture = QPixmap(path);
-    if (devicePixelRatioF() * Scale > 1) {
-        const QPixmap sharp = loadDoublePicture(path, m_picture.toImage());
-        if (!sharp.isNull())
-            m_picture = sharp;
-    }
+    m_sharp = QPixmap();
+    m_sharpLoaded = false;
+    update();
+}
+
+void NigateMap::showAtlasMap(std::shared_ptr<const Atlas::Layout> layout)
+{
+    m_layout = std::move(layout);
+    m_scene.useMarkers(m_layout->markers, m_layout->markerFills);
+    m_path.clear();
+    m_picture = QPixmap();
+    m_sharp = QPixmap();
+    m_sharpLoaded = true;
     update();
 }
 
@@ -78,9 +128,10 @@ QColor NigateMap::colour(int misses) const
 
 QRectF NigateMap::circle(int id) const
 {
-    if (id < 1 || id > MapScene::MarkerCount)
+    if (id < 1 || id > m_scene.markerCount())
         return QRectF();
-    const QPointF centre = QRectF(m_scene.ShaAfurika(id).circle()).center() / Twips::PerPixel * Scale;
+    const QPointF centre =
+        mapRect().topLeft() + QRectF(m_scene.ShaAfurika(id).circle()).center() / Twips::PerPixel * scale();
     int misses = 0;
     for (const Record::TownMisses &town : m_towns) {
         if (town.id == id)
@@ -145,12 +196,24 @@ void NigateMap::mousePressEvent(QMouseEvent *event)
 void NigateMap::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    const QRectF map = mapRect();
+    painter.fillRect(map, Qt::white);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (!m_picture.isNull()) {
-        const QRectF source(0, 0, MapWidth * m_picture.devicePixelRatio(),
-                            MapHeight * m_picture.devicePixelRatio());
-        painter.drawPixmap(QRectF(rect()), m_picture, source);
+    // A grown window draws the map beyond its own size, even on ordinary screens.
+    const bool sharper = devicePixelRatioF() * scale() > 1;
+    // A drawn map is drawn for the size it is shown at.
+    const qreal ratio = std::ceil(devicePixelRatioF() * scale() * 4) / 4;
+    if (m_layout && m_picture.devicePixelRatio() != ratio)
+        m_picture = QPixmap::fromImage(drawAtlasMap(*m_layout, ratio));
+    if (sharper && !m_sharpLoaded && !m_picture.isNull()) {
+        m_sharp = loadDoublePicture(m_path, m_picture.toImage());
+        m_sharpLoaded = true;
+    }
+    const QPixmap &picture = sharper && !m_sharp.isNull() ? m_sharp : m_picture;
+    if (!picture.isNull()) {
+        const QRectF source(0, 0, MapWidth * picture.devicePixelRatio(),
+                            MapHeight * picture.devicePixelRatio());
+        painter.drawPixmap(map, picture, source);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     // Least missed first, so the big red circles lie on top.
@@ -187,7 +250,8 @@ void NigateMap::drawLegend(QPainter &painter) const
     const int width = std::max(metrics.horizontalAdvance(title),
                                int(2 * MaxRadius) + 8 + metrics.horizontalAdvance(QStringLiteral("999回"))) +
                       12;
-    const QRectF box(6, height() - 6 - (metrics.height() + 8 + row * samples.size()), width,
+    const QRectF map = mapRect();
+    const QRectF box(map.left() + 6, map.bottom() - 6 - (metrics.height() + 8 + row * samples.size()), width,
                      metrics.height() + 8 + row * samples.size());
     painter.setPen(QColor(120, 120, 120));
     painter.setBrush(QColor(255, 255, 255, 220));

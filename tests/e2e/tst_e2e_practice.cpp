@@ -4,8 +4,9 @@
 
 #include <QtTest>
 
-// The learner's record from the keyboard: two games with misses, F5, the
-// export of the table, and the practice of the most-missed municipalities.
+// The learner's record from the keyboard: two games with misses, F5 right
+// after the second, the export of the table, and the practice of the
+// most-missed municipalities.
 class TestE2ePractice : public QObject
 {
     Q_OBJECT
@@ -85,13 +86,11 @@ void TestE2ePractice::twoGamesWithMisses()
     playGame({1, 3, 9});
     QVERIFY2(m_player.focusMain() && m_desktop.key("F3"), m_desktop.error());
     playGame({3, 9});
-    // Back to the start panel: the record is not shown with a game on screen.
-    QVERIFY2(m_player.focusMain() && m_desktop.key("F2"), m_desktop.error());
-    QVERIFY2(m_player.waitForCaption("Zunkera"), m_player.error());
 }
 
 void TestE2ePractice::recordExportsTheMostMissedFirst()
 {
+    // Right after the game, its question panel still on screen.
     QVERIFY2(m_player.focusMain() && m_desktop.key("F5"), m_desktop.error());
     const QString record = m_desktop.waitForWindow("苦手分析", 10000);
     QVERIFY2(!record.isEmpty(), m_desktop.error());
@@ -105,8 +104,15 @@ void TestE2ePractice::recordExportsTheMostMissedFirst()
              m_desktop.error());
     const QString csvPath = m_desktop.workPath("home/Documents/苦手分析.csv");
     QVERIFY2(waitForChange(csvPath, QByteArray()), "the table was not exported");
+    // The program says where the file went.
+    const QString told = m_desktop.waitForWindow("Zunkera", 10000, {m_player.mainWindow()});
+    QVERIFY2(!told.isEmpty(), m_desktop.error());
+    QVERIFY2(m_desktop.focus(told) && m_desktop.key("Return") && m_desktop.waitUntilGone(told),
+             m_desktop.error());
 
-    const QStringList lines = QString::fromUtf8(readFile(csvPath)).split("\r\n");
+    const QByteArray csv = readFile(csvPath);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
     QCOMPARE(lines.size(), 61); // header, 59 rows, and the empty rest after the last break
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
     QCOMPARE(lines.mid(0, 5),

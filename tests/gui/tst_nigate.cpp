@@ -9,6 +9,7 @@
 #include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/ImageControl.h"
+#include "ui/MissChart.h"
 #include "ui/NigateMap.h"
 #include "ui/RichTextBox.h"
 
@@ -17,13 +18,20 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolTip>
+#include <QValueAxis>
 #include <QtTest>
 
 namespace {
@@ -40,6 +48,33 @@ QString otherPlayersGame(const QStringList &missed)
         text += name + QStringLiteral("\tx\n\n");
     return text + QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  %1/59\n").arg(missed.size()) +
            Stars;
+}
+
+// A retry of one miss, たろう's only game.
+QString retryOnlyLog()
+{
+    return QStringLiteral("\nたろう\t2024/04/02\t8:00:00\n\t  順次モードリトライ\n\n解 答\t  誤 答\n") +
+           Stars + QStringLiteral("\n") + QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  0/1\n") +
+           Stars;
+}
+
+// The numbers an axis labels: its ticks, whole numbers in its range.
+QList<int> labels(const QValueAxis *axis)
+{
+    QList<int> out;
+    if (axis->tickType() != QValueAxis::TicksDynamic || axis->tickInterval() <= 0)
+        return {-1};
+    for (double at = axis->tickAnchor(); at <= axis->max() + 1e-9; at += axis->tickInterval()) {
+        if (at >= axis->min() - 1e-9)
+            out << int(at);
+    }
+    return out;
+}
+
+QValueAxis *axis(QChartView *chart, Qt::Orientation orientation)
+{
+    const QList<QAbstractAxis *> axes = chart->chart()->axes(orientation);
+    return axes.size() == 1 ? qobject_cast<QValueAxis *>(axes.first()) : nullptr;
 }
 
 QStringList column(const FrmNigate &window, int column, int rows)
@@ -78,19 +113,25 @@ class TestNigate : public QObject
 
   private slots:
     void initTestCase();
-    void refusedWhileTheQuestionPanelIsShown();
+    void f5RefusedOnlyWhileAGameIsPlayed_data();
+    void f5RefusedOnlyWhileAGameIsPlayed();
+    void practiceRightAfterAGame();
     void unreadableLogGivesTheResultsMessage();
     void tableMapAndFilterAfterTwoGames();
     void mapAndTableSelectEachOther();
+    void opensShowingTheWholeTableAndRemembersItsSize();
+    void chartLabelsWholeNumbers_data();
+    void chartLabelsWholeNumbers();
     void exportWritesTheTableAsShown();
     void practiceAsksTheMostMissedAndLogsItsEntry();
     void practiceDisabledWithoutMissesAndEscCloses();
+    void retriesAloneGiveNoChart();
 
   private:
     // Plays two sequential games with misses and goes back to the start panel.
     void playTwoGames(GameFixture &game);
-    // Opens the window with F5's handler; `look` acts while it is shown.
-    void open(GameFixture &game, const std::function<void(FrmNigate &)> &look);
+    // Opens the window with F5's handler (or the key itself); `look` acts while it is shown.
+    void open(GameFixture &game, const std::function<void(FrmNigate &)> &look, bool byKey = false);
 };
 
 void TestNigate::playTwoGames(GameFixture &game)
@@ -105,7 +146,7 @@ void TestNigate::playTwoGames(GameFixture &game)
     QVERIFY(game.main.Frame2->isHidden());
 }
 
-void TestNigate::open(GameFixture &game, const std::function<void(FrmNigate &)> &look)
+void TestNigate::open(GameFixture &game, const std::function<void(FrmNigate &)> &look, bool byKey)
 {
     const auto previous = game.fake.modal.onShow;
     bool shown = false;
@@ -120,7 +161,10 @@ void TestNigate::open(GameFixture &game, const std::function<void(FrmNigate &)> 
             previous(window);
         }
     };
-    game.main.mnuNigate->trigger();
+    if (byKey)
+        QTest::keyClick(&game.main, Qt::Key_F5);
+    else
+        game.main.mnuNigate->trigger();
     game.fake.modal.onShow = previous;
     QVERIFY2(shown, "the window did not open");
 }
@@ -131,29 +175,96 @@ void TestNigate::initTestCase()
     Modules::setFolder(QStringLiteral(ZUNKERA_PROGRAM_DIR "/modules"));
 }
 
-void TestNigate::refusedWhileTheQuestionPanelIsShown()
+void TestNigate::f5RefusedOnlyWhileAGameIsPlayed_data()
 {
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("start panel") << "start panel" << true;
+    QTest::newRow("during a game") << "during a game" << false;
+    QTest::newRow("during a retry of the misses") << "during a retry" << false;
+    QTest::newRow("after a game with misses") << "after misses" << true;
+    QTest::newRow("after a perfect game") << "after a perfect game" << true;
+    QTest::newRow("after a retry of the misses") << "after a retry" << true;
+    // The counter tells the end, even before the results window has closed.
+    QTest::newRow("終 while not yet idle") << "ended, not idle" << true;
+}
+
+void TestNigate::f5RefusedOnlyWhileAGameIsPlayed()
+{
+    QFETCH(QString, moment);
+    QFETCH(bool, opens);
     GameFixture game;
     QCOMPARE(game.main.mnuNigate->shortcut(), QKeySequence(Qt::Key_F5));
     const QList<QAction *> file = game.main.mnuFile->actions();
     QCOMPARE(file.indexOf(game.main.mnuNigate), file.indexOf(game.main.mnuSeiseki) + 1);
 
-    game.start(0);
-    game.answer(QStringLiteral("x"));
-    // During the game, and after it with the panel still on screen.
-    for (int round = 0; round < 2; ++round) {
-        game.fake.messages.clear();
-        game.main.mnuNigate->trigger();
-        QCOMPARE(game.fake.messages.shown.size(), 1);
-        const FakeMessageBoxes::Shown box = game.fake.messages.shown.first();
-        QCOMPARE(box.text, QStringLiteral("トライ中は見れません！"));
-        QCOMPARE(box.title, QStringLiteral("Zunkera"));
-        QCOMPARE(box.icon, MsgIcon::Exclamation);
-        QVERIFY(!game.modals().contains(QStringLiteral("frmNigate")));
+    if (moment == QLatin1String("during a game")) {
+        game.start(0);
+        game.answer(QStringLiteral("x"));
+    } else if (moment == QLatin1String("after misses") || moment == QLatin1String("ended, not idle")) {
+        game.start(0);
+        game.playNormal({2});
+    } else if (moment == QLatin1String("after a perfect game")) {
+        game.start(1);
         game.playNormal();
+    } else if (moment.contains(QLatin1String("retry"))) {
+        game.start(0);
+        game.playNormal({1, 2});
+        emit game.main.imgRetry2->clicked();
+        game.answer(game.expected());
+        if (moment == QLatin1String("after a retry"))
+            game.answer(game.expected());
     }
-    game.main.cmdTiikihenkou->click();
-    open(game, [](FrmNigate &window) { QCOMPARE(window.windowTitle(), QStringLiteral("苦手分析")); });
+    if (moment == QLatin1String("ended, not idle"))
+        game.program.app.QuizIdle = false;
+    const bool ended = game.main.txtKaisuu->text() == QStringLiteral("終");
+    QCOMPARE(ended || moment == QLatin1String("start panel"), opens);
+
+    game.fake.messages.clear();
+    if (opens) {
+        const auto look = [](FrmNigate &window) {
+            QCOMPARE(window.windowTitle(), QStringLiteral("苦手分析"));
+        };
+        open(game, look, true);
+        QCOMPARE(game.messages(), QStringList());
+        return;
+    }
+    const int remaining = game.main.txtKaisuu->text().toInt();
+    QTest::keyClick(&game.main, Qt::Key_F5);
+    QCOMPARE(game.fake.messages.shown.size(), 1);
+    const FakeMessageBoxes::Shown box = game.fake.messages.shown.first();
+    QCOMPARE(box.text, QStringLiteral("トライ中は見れません！"));
+    QCOMPARE(box.title, QStringLiteral("Zunkera"));
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QVERIFY(!game.modals().contains(QStringLiteral("frmNigate")));
+    // The game goes on as it was.
+    QCOMPARE(game.main.txtKaisuu->text().toInt(), remaining);
+    QVERIFY(!game.program.app.QuizIdle);
+}
+
+void TestNigate::practiceRightAfterAGame()
+{
+    // Practice chosen while the ended game is still on screen starts cleanly:
+    // no marker or jet of that game is left over.
+    GameFixture game;
+    game.start(0);
+    game.playNormal({3, 9});
+    QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("終"));
+    const auto practise = [](FrmNigate &w) { w.cmdPractice->click(); };
+    open(game, practise, true);
+
+    QCOMPARE(game.main.windowTitle(), PracticeCaption);
+    QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("2"));
+    QCOMPARE(game.visibleMarkers(), 1);
+    const MapScene &scene = game.main.scene;
+    int jets = 0;
+    for (const Sprite *jet : {&scene.imgPlane, &scene.imgPlaneL, &scene.imgFirePlane, &scene.imgFPL})
+        jets += jet->Visible() ? 1 : 0;
+    QVERIFY(jets <= 1);
+    game.answer(game.expected());
+    game.answer(game.expected());
+    QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("終"));
+    QVERIFY(game.logText().contains(QStringLiteral("\t  苦手練習\r\n")));
 }
 
 void TestNigate::unreadableLogGivesTheResultsMessage()
@@ -189,10 +300,9 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
 
     open(game, [&](FrmNigate &w) {
         QCOMPARE(w.cboPlayer->currentText(), QStringLiteral("たろう"));
-        QCOMPARE(
-            w.lblSummary->text(),
-            QStringLiteral(
-                "通常ゲーム 3回　全問正解 1回　リトライ 0回\n1ゲームの平均間違い 1.7（直近10ゲーム 1.7）"));
+        QCOMPARE(w.lblSummary->text(),
+                 QStringLiteral("通常ゲーム 3回　全問正解 1回　リトライ 0回　苦手練習 0回\n"
+                                "1ゲームの平均間違い 1.7（直近10ゲーム 1.7）"));
         QCOMPARE(w.grdNigate->model()->rowCount(), 59);
         // Most missed first, table order among equals.
         QCOMPARE(column(w, FrmNigate::NameColumn, 4), (QStringList{names[2], names[8], names[0], names[1]}));
@@ -209,6 +319,11 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
         const QList<QAbstractSeries *> series = chart->chart()->series();
         QCOMPARE(series.size(), 1);
         QCOMPARE(static_cast<QLineSeries *>(series[0])->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
+        QCOMPARE(w.stkChart->currentWidget(), w.chtMisses);
+        // Each point tells its game's date.
+        emit static_cast<QLineSeries *>(series[0])->hovered(QPointF(2.1, 2.9), true);
+        QCOMPARE(QToolTip::text(), QStringLiteral("2ゲーム目　2024/05/07 9:05\n間違い 3"));
+        emit static_cast<QLineSeries *>(series[0])->hovered(QPointF(2.1, 2.9), false);
 
         // Sorting by another column and back.
         w.grdNigate->sortByColumn(FrmNigate::NameColumn, Qt::AscendingOrder);
@@ -298,11 +413,19 @@ void TestNigate::exportWritesTheTableAsShown()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes, expected);
-    QVERIFY(
-        bytes.startsWith(QStringLiteral("市区町村,間違い回数,最後に間違えた日,よくある誤答\r\n").toUtf8()));
+    // The byte-order mark first: spreadsheet programs take the file for UTF-8 by it.
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(bytes.mid(3), expected);
+    QVERIFY(bytes.mid(3).startsWith(
+        QStringLiteral("市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n").toUtf8()));
+    QCOMPARE(bytes.count("\xEF\xBB\xBF"), 1);
     QCOMPARE(bytes.count("\r\n"), 60);
-    QCOMPARE(game.messages(), QStringList());
+    // The player is told where the file went.
+    QCOMPARE(game.fake.messages.shown.size(), 1);
+    const FakeMessageBoxes::Shown told = game.fake.messages.shown.first();
+    QCOMPARE(told.text, QStringLiteral("次のファイルに書き出しました。\r") + path);
+    QCOMPARE(told.icon, MsgIcon::Information);
+    QCOMPARE(told.title, QStringLiteral("Zunkera"));
 }
 
 void TestNigate::practiceAsksTheMostMissedAndLogsItsEntry()
@@ -343,6 +466,11 @@ void TestNigate::practiceAsksTheMostMissedAndLogsItsEntry()
     QCOMPARE(entry, QStringLiteral("たろう\t2024/05/07\t9:05:07\r\n\t  苦手練習\r\n\r\n解 答\t  誤 答\r\n") +
                         Stars + QStringLiteral("\r\n") + names[8] + QStringLiteral("\tだて\r\n\r\n") +
                         QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  1/3\r\n") + Stars);
+    // Counted as practice, not as a retry.
+    open(game, [](FrmNigate &w) {
+        QCOMPARE(w.lblSummary->text().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("通常ゲーム 3回　全問正解 1回　リトライ 0回　苦手練習 1回"));
+    });
     // What follows is the retry flow: the practice's miss can be retried.
     QVERIFY(game.main.imgRetry2->isVisible());
     game.main.mnuRetryOnly->trigger();
@@ -355,8 +483,11 @@ void TestNigate::practiceDisabledWithoutMissesAndEscCloses()
     open(game, [](FrmNigate &w) {
         QVERIFY(!w.cmdPractice->isEnabled());
         QCOMPARE(w.lblSummary->text(),
-                 QStringLiteral(
-                     "通常ゲーム 0回　全問正解 0回　リトライ 0回\n1ゲームの平均間違い —（直近10ゲーム —）"));
+                 QStringLiteral("通常ゲーム 0回　全問正解 0回　リトライ 0回　苦手練習 0回\n"
+                                "1ゲームの平均間違い —（直近10ゲーム —）"));
+        QCOMPARE(w.stkChart->currentWidget(), w.lblNoGames);
+        QVERIFY(w.lblNoGames->isVisible() && !w.chtMisses->isVisible());
+        QCOMPARE(w.lblNoGames->text(), QStringLiteral("まだ通常ゲームの記録がありません。"));
         QCOMPARE(w.cmdExport->text(), QStringLiteral("書き出し(&E)"));
         QCOMPARE(w.cmdPractice->text(), QStringLiteral("苦手を練習(&P)"));
         QCOMPARE(w.cmdOK->text(), QStringLiteral("戻る"));
@@ -367,5 +498,139 @@ void TestNigate::practiceDisabledWithoutMissesAndEscCloses()
     QCOMPARE(game.main.windowTitle(), QStringLiteral("Zunkera"));
 }
 
-QTEST_MAIN(TestNigate)
+void TestNigate::retriesAloneGiveNoChart()
+{
+    GameFixture game;
+    game.folder.write(QStringLiteral("Wmiss.rtf"), Rtf::write(retryOnlyLog() + otherPlayersGame({})));
+    open(game, [](FrmNigate &w) {
+        QVERIFY(w.lblSummary->text().startsWith(
+            QStringLiteral("通常ゲーム 0回　全問正解 0回　リトライ 1回　苦手練習 0回\n")));
+        QVERIFY(w.lblNoGames->isVisible() && !w.chtMisses->isVisible());
+        // Another player's normal game brings the chart back.
+        w.cboPlayer->setCurrentIndex(w.cboPlayer->findText(QStringLiteral("全員")));
+        QVERIFY(!w.lblNoGames->isVisible());
+    });
+}
+
+void TestNigate::opensShowingTheWholeTableAndRemembersItsSize()
+{
+    GameFixture game;
+    playTwoGames(game);
+    const QRect available = game.main.screen()->availableGeometry();
+    QCOMPARE(available.height(), 1080);
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora"));
+    QSize first;
+    // Left as it opened, it opens as large as the screen allows next time too.
+    open(game, [&](FrmNigate &w) { first = w.size(); });
+    store.sync();
+    QVERIFY(!store.contains(QStringLiteral("frmNigate/Width")));
+    open(game, [&](FrmNigate &w) {
+        QCOMPARE(w.size(), first);
+        QVERIFY(w.isSizeGripEnabled());
+        QVERIFY(w.minimumSize() != w.maximumSize());
+        QVERIFY(available.contains(w.frameGeometry()));
+        // Every row and column at once, no scrolling.
+        QTableView *table = w.grdNigate;
+        QCOMPARE(table->model()->rowCount(), 59);
+        QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(58, 3))));
+        // The map and the chart readable beside it.
+        QVERIFY(w.picMap->mapRect().width() >= 400);
+        QVERIFY(w.chtMisses->height() >= 200);
+
+        // A larger window grows the map, the chart and the table with it.
+        const QRectF map = w.picMap->mapRect();
+        const QSize chart = w.chtMisses->size(), grid = table->size();
+        w.resize(first + QSize(300, 0));
+        QTRY_VERIFY(w.picMap->mapRect().width() > map.width());
+        QVERIFY(table->width() > grid.width());
+        QVERIFY(w.chtMisses->width() > chart.width());
+        // The player makes it smaller and closes it.
+        w.resize(first - QSize(100, 300));
+        QTRY_COMPARE(w.size(), first - QSize(100, 300));
+        QVERIFY(table->verticalScrollBar()->maximum() > 0);
+    });
+    QVERIFY(first.height() > 900);
+    open(game, [&](FrmNigate &w) { QCOMPARE(w.size(), first - QSize(100, 300)); });
+
+    // A size remembered from a larger screen still opens wholly on this one.
+    store.setValue(QStringLiteral("frmNigate/Width"), QStringLiteral("3000"));
+    store.setValue(QStringLiteral("frmNigate/Height"), QStringLiteral("2000"));
+    store.sync();
+    open(game, [&](FrmNigate &w) {
+        QVERIFY(available.contains(w.frameGeometry()));
+        QVERIFY(w.height() > 1000);
+    });
+}
+
+void TestNigate::chartLabelsWholeNumbers_data()
+{
+    QTest::addColumn<QList<int>>("misses");
+    QTest::addColumn<QList<int>>("games");  // labelled game numbers
+    QTest::addColumn<QList<int>>("counts"); // labelled miss counts
+
+    QTest::newRow("one perfect game") << QList<int>{0} << QList<int>{1} << QList<int>{0, 1};
+    QTest::newRow("five games") << QList<int>{0, 3, 7, 2, 1} << QList<int>{1, 2, 3, 4, 5}
+                                << QList<int>{0, 2, 4, 6, 8};
+    QTest::newRow("ten games, one miss at most")
+        << QList<int>(10, 1) << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << QList<int>{0, 1};
+    QList<int> many(23, 4);
+    many[7] = 59;
+    QTest::newRow("23 games, 59 misses once")
+        << many << QList<int>{1, 6, 11, 16, 21} << QList<int>{0, 10, 20, 30, 40, 50, 60};
+    QTest::newRow("a year of games") << QList<int>(365, 3) << QList<int>{1, 51, 101, 151, 201, 251, 301, 351}
+                                     << QList<int>{0, 1, 2, 3};
+}
+
+void TestNigate::chartLabelsWholeNumbers()
+{
+    QFETCH(QList<int>, misses);
+    QFETCH(QList<int>, games);
+    QFETCH(QList<int>, counts);
+    QWidget parent;
+    QWidget *view = MissChart::create(&parent);
+    auto *chart = qobject_cast<QChartView *>(view);
+    QVERIFY(chart);
+    QList<MissChart::Game> played;
+    for (int m : misses)
+        played.append({m, QStringLiteral("2024/05/07")});
+    // Shown twice: the second showing replaces the first.
+    MissChart::show(view, played);
+    MissChart::show(view, played);
+
+    QValueAxis *x = axis(chart, Qt::Horizontal), *y = axis(chart, Qt::Vertical);
+    QVERIFY(x && y);
+    QCOMPARE(labels(x), games);
+    QCOMPARE(labels(y), counts);
+    QCOMPARE(x->labelFormat(), QStringLiteral("%d"));
+    QCOMPARE(y->labelFormat(), QStringLiteral("%d"));
+    // Every point inside the plot, the first and the last too.
+    QVERIFY(x->min() < 1 && x->max() > misses.size());
+    QVERIFY(y->min() < 0 && y->max() >= *std::max_element(misses.begin(), misses.end()));
+    QCOMPARE(y->titleText(), QStringLiteral("ミスの数（少ないほど良い）"));
+    const QList<QAbstractSeries *> series = chart->chart()->series();
+    QCOMPARE(series.size(), 1);
+    auto *line = static_cast<QLineSeries *>(series[0]);
+    QCOMPARE(line->count(), misses.size());
+    QVERIFY(line->pointsVisible());
+    QVERIFY(line->markerSize() >= 8);
+
+    // Nothing to show leaves nothing behind.
+    MissChart::show(view, {});
+    QVERIFY(chart->chart()->series().isEmpty());
+    QVERIFY(chart->chart()->axes().isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    // A common desktop screen, 1920 x 1080: the record window opens as large as it allows.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZUNKERA_TEST_DATA "/record/desktop-1080.json");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestNigate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_nigate.moc"

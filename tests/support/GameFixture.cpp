@@ -59,7 +59,7 @@ QString GameFixture::expected() const
 
 void GameFixture::playNormal(const QList<int> &misses)
 {
-    while (main.vars.QuestionIndex < MainState::Questions) {
+    while (main.vars.QuestionIndex < main.vars.QuestionCount) {
         const int question = main.vars.QuestionIndex + 1;
         answer(misses.contains(question) ? QStringLiteral("x") : expected());
     }
@@ -75,7 +75,7 @@ QString GameFixture::logText() const
 int GameFixture::visibleMarkers() const
 {
     int count = 0;
-    for (int i = 1; i <= MapScene::MarkerCount; ++i)
+    for (int i = 1; i <= main.scene.markerCount(); ++i)
         count += main.scene.ShaAfurika(i).Visible() ? 1 : 0;
     return count;
 }

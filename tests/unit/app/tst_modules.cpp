@@ -121,8 +121,10 @@ void TestModules::chartComesFromTheModule()
     QVERIFY(view);
     QCOMPARE(view->chart()->title(), QStringLiteral("通常ゲーム 1回ごとの間違い"));
     // Shown twice: the second set of games replaces the first.
-    MissChart::show(chart, {4, 1});
-    MissChart::show(chart, {0, 3, 2});
+    MissChart::show(chart, {{4, QStringLiteral("2024/05/01")}, {1, QStringLiteral("2024/05/02")}});
+    MissChart::show(chart, {{0, QStringLiteral("2024/05/01")},
+                            {3, QStringLiteral("2024/05/02")},
+                            {2, QStringLiteral("2024/05/03")}});
     const QList<QAbstractSeries *> series = view->chart()->series();
     QCOMPARE(series.size(), 1);
     QCOMPARE(static_cast<QLineSeries *>(series[0])->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
@@ -140,7 +142,7 @@ void TestModules::withoutTheChartModuleACaptionSaysSo()
     auto *caption = qobject_cast<QLabel *>(chart);
     QVERIFY(caption);
     QCOMPARE(caption->text(), QStringLiteral("グラフを表示できません。"));
-    MissChart::show(chart, {1, 2});
+    MissChart::show(chart, {{1, QStringLiteral("2024/05/01")}});
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].startsWith(QLatin1String("No chart:")), qPrintable(warnings[0]));
 }

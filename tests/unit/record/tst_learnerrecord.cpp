@@ -106,6 +106,9 @@ class TestLearnerRecord : public QObject
     void countsOfTheFixtureLog();
     void practicePicksTheMostMissedInTableOrderAmongEquals();
     void csvBytes();
+    void setsOfCaptions_data();
+    void setsOfCaptions();
+    void aNameSharedBySetsIsCountedApart();
 };
 
 void TestLearnerRecord::parsesEntries_data()
@@ -213,22 +216,23 @@ void TestLearnerRecord::readsLegacyLogs()
 void TestLearnerRecord::countsOfTheFixtureLog_data()
 {
     QTest::addColumn<QString>("player");   // "*" for everyone
-    QTest::addColumn<QList<int>>("games"); // normal, perfect, retry
+    QTest::addColumn<QList<int>>("games"); // normal, perfect, retry, practice
     QTest::addColumn<double>("average");
     QTest::addColumn<QStringList>("missed"); // id name misses last-date answer
 
-    QTest::newRow("山田太郎") << QStringLiteral("山田太郎") << QList<int>{2, 0, 3} << 2.5
+    QTest::newRow("山田太郎") << QStringLiteral("山田太郎") << QList<int>{2, 0, 2, 1} << 2.5
                               << QStringList{QStringLiteral("1 福島市 1 2024/05/01 ふくしま"),
                                              QStringLiteral("3 伊達市 2 2024/05/03 だて"),
                                              QStringLiteral("9 郡山市 4 2024/05/05 （空欄）")};
-    QTest::newRow("佐藤花子") << QStringLiteral("佐藤花子") << QList<int>{2, 1, 0} << 0.5
+    QTest::newRow("佐藤花子") << QStringLiteral("佐藤花子") << QList<int>{2, 1, 0, 0} << 0.5
                               << QStringList{QStringLiteral("1 福島市 1 2024/05/04 福嶋市")};
     // Answers given equally often: the later one.
-    QTest::newRow("全員") << QStringLiteral("*") << QList<int>{4, 1, 3} << 1.5
+    QTest::newRow("全員") << QStringLiteral("*") << QList<int>{4, 1, 2, 1} << 1.5
                           << QStringList{QStringLiteral("1 福島市 2 2024/05/04 福嶋市"),
                                          QStringLiteral("3 伊達市 2 2024/05/03 だて"),
                                          QStringLiteral("9 郡山市 4 2024/05/05 （空欄）")};
-    QTest::newRow("unknown player") << QStringLiteral("誰か") << QList<int>{0, 0, 0} << -1.0 << QStringList();
+    QTest::newRow("unknown player") << QStringLiteral("誰か") << QList<int>{0, 0, 0, 0} << -1.0
+                                    << QStringList();
 }
 
 void TestLearnerRecord::countsOfTheFixtureLog()
@@ -244,7 +248,8 @@ void TestLearnerRecord::countsOfTheFixtureLog()
     const MissStatistics stats =
         statistics(log, tableNames(), player == QLatin1String("*") ? std::nullopt : std::optional(player));
 
-    QCOMPARE((QList<int>{stats.summary.normalGames, stats.summary.perfectGames, stats.summary.retryGames}),
+    QCOMPARE((QList<int>{stats.summary.normalGames, stats.summary.perfectGames, stats.summary.retryGames,
+                         stats.summary.practiceGames}),
              games);
     QCOMPARE(stats.summary.averageMisses.value_or(-1), average);
     // Four normal games at most: the last ten are all of them.
@@ -285,7 +290,8 @@ void TestLearnerRecord::practicePicksTheMostMissedInTableOrderAmongEquals()
     const MissStatistics stats = statistics(parseLog(log), names, std::nullopt);
     QCOMPARE(stats.summary.normalGames, 12);
     QCOMPARE(stats.summary.perfectGames, 2);
-    QCOMPARE(stats.summary.retryGames, 1);
+    QCOMPARE(stats.summary.retryGames, 0);
+    QCOMPARE(stats.summary.practiceGames, 1);
     QCOMPARE(*stats.summary.averageMisses, double(2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11) / 12);
     QCOMPARE(*stats.summary.recentAverageMisses, double(2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11) / 10);
 
@@ -302,8 +308,8 @@ void TestLearnerRecord::practicePicksTheMostMissedInTableOrderAmongEquals()
 void TestLearnerRecord::csvBytes()
 {
     QList<TownMisses> rows;
-    rows << TownMisses{9,        QStringLiteral("郡山市"), 4, QDate(2024, 5, 5), QStringLiteral("2024/05/05"),
-                       QString()};
+    rows << TownMisses{9,         QStringLiteral("郡山市"), 4, QDate(2024, 5, 5), QStringLiteral("2024/05/05"),
+                       QString(), QStringLiteral("こおりやまし")};
     rows << TownMisses{1,
                        QStringLiteral("福島市"),
                        2,
@@ -313,14 +319,73 @@ void TestLearnerRecord::csvBytes()
     rows << TownMisses{3,       QStringLiteral("伊達市"),   1,
                        QDate(), QStringLiteral("7.5.2024"), QStringLiteral("だ\nて")};
     rows << TownMisses{2, QStringLiteral("二本松市"), 0, QDate(), QString(), QString()};
-    const QByteArray expected = QStringLiteral("市区町村,間違い回数,最後に間違えた日,よくある誤答\r\n"
-                                               "郡山市,4,2024/05/05,（空欄）\r\n"
-                                               "福島市,2,2024/05/04,\"福\"\"島\"\",市\"\r\n"
-                                               "伊達市,1,7.5.2024,\"だ\nて\"\r\n"
-                                               "二本松市,0,,\r\n")
+    const QByteArray expected = QStringLiteral("市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n"
+                                               "郡山市,こおりやまし,4,2024/05/05,（空欄）\r\n"
+                                               "福島市,,2,2024/05/04,\"福\"\"島\"\",市\"\r\n"
+                                               "伊達市,,1,7.5.2024,\"だ\nて\"\r\n"
+                                               "二本松市,,0,,\r\n")
                                     .toUtf8();
     QCOMPARE(missCsv(rows), expected);
     QVERIFY(!missCsv(rows).startsWith("\xEF\xBB\xBF"));
+}
+
+void TestLearnerRecord::setsOfCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("normal");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("specified") << Seq << true << "07" << "seq";
+    QTest::newRow("specified retry") << "  " + Seq + "リトライ" << false << "07" << "retry";
+    QTest::newRow("specified practice") << QStringLiteral("  苦手練習") << false << "07" << "practice";
+    QTest::newRow("Tokyo") << QStringLiteral("東京都　") + Seq << true << "13" << "seq";
+    QTest::newRow("Hokkaido region random") << QStringLiteral("北海道（道央）　") + Rnd << true << "01a" << "rnd";
+    QTest::newRow("Tokyo retry") << "  東京都　" + Seq + "リトライ" << false << "13" << "retry";
+    QTest::newRow("Tokyo practice") << QStringLiteral("  東京都　苦手練習") << false << "13" << "practice";
+    // Not a set's name: the caption was edited, the game stays the specified set's.
+    QTest::newRow("unknown name") << QStringLiteral("どこか　") + Seq << true << "07" << "seq";
+}
+
+void TestLearnerRecord::setsOfCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, normal);
+    QFETCH(QString, set);
+    QFETCH(QString, kind);
+
+    const QList<PlayedGame> games = parseLog(QLatin1Char('\n') + entry(head(), caption, {}, 62, normal));
+    QCOMPARE(games.size(), 1);
+    QCOMPARE(games[0].set, set);
+    QCOMPARE(kindName(games[0].kind), kind);
+}
+
+void TestLearnerRecord::aNameSharedBySetsIsCountedApart()
+{
+    // 伊達市 is a city of the specified prefecture and of Hokkaido's 道央.
+    const QString log = QLatin1Char('\n') + entry(head(), Seq, {QStringLiteral("伊達市\tだて")}, 59) +
+                        QLatin1Char('\n') +
+                        entry(head(), QStringLiteral("北海道（道央）　") + Seq,
+                              {QStringLiteral("伊達市\tだてし"), QStringLiteral("札幌市\t")}, 70) +
+                        QLatin1Char('\n') +
+                        entry(head(), QStringLiteral("  北海道（道央）　苦手練習"),
+                              {QStringLiteral("伊達市\t伊達")}, 1, false);
+    const QList<PlayedGame> games = parseLog(log);
+    QCOMPARE(games.size(), 3);
+
+    const MissStatistics specified = statistics(games, tableNames(), std::nullopt);
+    QCOMPARE(specified.towns[2].misses, 1);
+    QCOMPARE(specified.towns[2].commonAnswer, QStringLiteral("だて"));
+    QCOMPARE(specified.summary.normalGames, 1);
+
+    const MissStatistics douou = statistics(games, {QStringLiteral("札幌市"), QStringLiteral("伊達市")},
+                                            std::nullopt, QStringLiteral("01a"),
+                                            {QStringLiteral("さっぽろし"), QStringLiteral("だてし")});
+    QCOMPARE(douou.towns[1].misses, 2);
+    QCOMPARE(douou.towns[1].reading, QStringLiteral("だてし"));
+    QCOMPARE(douou.towns[0].misses, 1);
+    QCOMPARE(douou.summary.normalGames, 1);
+    QCOMPARE(douou.normalGames.size(), 1);
 }
 
 QTEST_MAIN(TestLearnerRecord)

@@ -40,6 +40,32 @@ class TestWindowPlacement : public QObject
             QVERIFY(screen.contains(QRect(at, QSize(frame.width(), 1))));
     }
 
+    // A window as tall as the screen stays on its available area: below the
+    // top where there is room, risen where there is not.
+    void tallWindowKeptOnTheAvailableArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1920, 1080);
+        QTest::newRow("room below the top") << screen << QSize(1000, 900) << QPoint(460, 33);
+        QTest::newRow("exactly the room") << screen << QSize(1000, 1047) << QPoint(460, 33);
+        QTest::newRow("risen") << screen << QSize(1000, 1060) << QPoint(460, 20);
+        QTest::newRow("risen above a bottom panel")
+            << QRect(0, 0, 1920, 1040) << QSize(1000, 1030) << QPoint(460, 10);
+        QTest::newRow("below a top panel") << QRect(0, 40, 1920, 1040) << QSize(1000, 600) << QPoint(460, 40);
+        QTest::newRow("taller than the area: its top on it")
+            << QRect(0, 40, 1920, 1040) << QSize(1000, 1200) << QPoint(460, 40);
+    }
+
+    void tallWindowKeptOnTheAvailableArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, frame);
+        QFETCH(QPoint, expected);
+        QCOMPARE(WindowPlacement::centredWithin(QRect(0, 0, 1920, 1080), available, frame, 33), expected);
+    }
+
     // The start panel (5565 twips wide) in the client area (15420 twips), by
     // the screen width as the load handler computes it.
     void startPanelKeptInTheClientArea_data()
