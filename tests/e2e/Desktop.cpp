@@ -298,7 +298,12 @@ bool Desktop::mapCharacters(const QString &text)
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read the keymap"));
     QString keymap = QString::fromUtf8(in.readAll());
-    const QStringList spare = spareKeys(keymap);
+    // The keys of characters mapped before are free again: a test maps the
+    // characters of each game in turn.
+    QStringList spare = m_mappedKeys;
+    for (const QString &key : spareKeys(keymap))
+        if (!spare.contains(key))
+            spare << key;
     if (spare.size() < wanted.size())
         return fail(
             QStringLiteral("only %1 spare keys for %2 characters").arg(spare.size()).arg(wanted.size()));
@@ -322,6 +327,7 @@ bool Desktop::mapCharacters(const QString &text)
     if (!run(QStringLiteral("xkbcomp"), {QStringLiteral("-xkb"), m_display, QStringLiteral("-")}, 20000,
              &check))
         return false;
+    m_mappedKeys = spare.mid(0, wanted.size());
     for (char32_t c : wanted)
         if (!check.contains(keysymName(c)))
             return fail(QStringLiteral("the keymap did not take the character ") + QString::fromUcs4(&c, 1));

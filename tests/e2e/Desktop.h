@@ -95,6 +95,7 @@ class Desktop
     QProcess m_windowManager;
     QProcess m_program;
     QString m_display;
+    QStringList m_mappedKeys; // the spare keys the last mapping used
     QByteArray m_error;
 };
 

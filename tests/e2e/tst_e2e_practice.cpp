@@ -4,6 +4,25 @@
 
 #include <QtTest>
 
+namespace {
+
+// The reading of one of the specified prefecture's names, from the table the
+// program's data was made from.
+QString reading(const QString &name)
+{
+    QFile table(ZUNKERA_SOURCE_DIR "/tests/data/atlas/municipalities-all.csv");
+    if (!table.open(QIODevice::ReadOnly))
+        return QString();
+    while (!table.atEnd()) {
+        const QStringList fields = QString::fromUtf8(table.readLine()).trimmed().split(',');
+        if (fields.size() == 4 && fields[1] == QStringLiteral("福島県") && fields[2] == name)
+            return fields[3];
+    }
+    return QString();
+}
+
+} // namespace
+
 // The learner's record from the keyboard: two games with misses, F5 right
 // after the second, the export of the table, and the practice of the
 // most-missed municipalities.
@@ -115,10 +134,13 @@ void TestE2ePractice::recordExportsTheMostMissedFirst()
     const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
     QCOMPARE(lines.size(), 61); // header, 59 rows, and the empty rest after the last break
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
+    const auto row = [&](int question, const QString &rest) {
+        return m_names[question - 1] + "," + reading(m_names[question - 1]) + "," + rest;
+    };
     QCOMPARE(lines.mid(0, 5),
-             (QStringList{"市区町村,間違い回数,最後に間違えた日,よくある誤答",
-                          m_names[2] + ",2," + today + ",x", m_names[8] + ",2," + today + ",x",
-                          m_names[0] + ",1," + today + ",x", m_names[1] + ",0,,"}));
+             (QStringList{"市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答",
+                          row(3, "2," + today + ",x"), row(9, "2," + today + ",x"),
+                          row(1, "1," + today + ",x"), row(2, "0,,")}));
 }
 
 void TestE2ePractice::practiceAsksThemMostMissedFirst()

@@ -8,19 +8,20 @@
 
 namespace {
 
-// The names of one prefecture in code order, from the independent list.
+// The names of one prefecture in code order, from the independent list
+// (which is not wholly in code order: 小笠原村 comes before 神津島村).
 QStringList prefectureNames(const QString &prefecture)
 {
     QFile file(QStringLiteral(ZUNKERA_SOURCE_DIR "/tests/data/atlas/municipalities-all.csv"));
-    QStringList names;
     if (!file.open(QIODevice::ReadOnly))
-        return names;
+        return {};
+    QMap<QString, QString> byCode;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QStringList fields = QString::fromUtf8(line).trimmed().split(QLatin1Char(','));
         if (fields.size() == 4 && fields[1] == prefecture)
-            names << fields[2];
+            byCode.insert(fields[0], fields[2]);
     }
-    return names;
+    return byCode.values();
 }
 
 QStringList setNames(const QString &setId)
@@ -74,8 +75,8 @@ void TestE2ePrefecture::initTestCase()
     m_douoto = setNames(QStringLiteral("01d"));
     QVERIFY(m_douoto.size() > 40);
     QVERIFY2(m_desktop.start(), m_desktop.error());
-    QVERIFY2(m_desktop.mapCharacters(m_tokyo.join(QString()) + m_douoto.join(QString()) + m_name + "x"),
-             m_desktop.error());
+    // The keyboard has room for one game's characters at a time.
+    QVERIFY2(m_desktop.mapCharacters(m_tokyo.join(QString()) + m_name), m_desktop.error());
     QVERIFY2(m_player.startAndLogIn(m_name), m_player.error());
 }
 
@@ -137,6 +138,7 @@ void TestE2ePrefecture::tokyoPerfectGame()
 
 void TestE2ePrefecture::douotoGameWithMissesAndRetry()
 {
+    QVERIFY2(m_desktop.mapCharacters(m_douoto.join(QString())), m_desktop.error());
     // 北海道 is the first region; 道東 the fourth of its sets.
     QVERIFY2(choose(0, 3), m_desktop.error());
     QVERIFY2(m_player.waitForCaption("Zunkera"), m_player.error());
@@ -186,6 +188,10 @@ void TestE2ePrefecture::recordShowsTheMissesOfDouoto()
              m_desktop.error());
     const QString csvPath = m_desktop.workPath("home/Documents/苦手分析.csv");
     QVERIFY2(waitForChange(csvPath, QByteArray()), "the table was not exported");
+    const QString told = m_desktop.waitForWindow("Zunkera", 10000, {m_player.mainWindow()});
+    QVERIFY2(!told.isEmpty(), m_desktop.error());
+    QVERIFY2(m_desktop.focus(told) && m_desktop.key("Return") && m_desktop.waitUntilGone(told),
+             m_desktop.error());
     QString csv = QString::fromUtf8(readFile(csvPath));
     if (csv.startsWith(QChar(0xFEFF)))
         csv.remove(0, 1);
