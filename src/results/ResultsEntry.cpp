@@ -4,20 +4,50 @@ namespace ResultsEntry {
 
 namespace {
 const QString Asterisks(45, QLatin1Char('*'));
+
+// A miss as right name, TAB, typed text: the TAB between them is the entry's.
+QString missLine(const QString &miss)
+{
+    const qsizetype tab = miss.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return visibleText(miss);
+    return visibleText(miss.left(tab)) + QLatin1Char('\t') + visibleText(miss.mid(tab + 1));
+}
+} // namespace
+
+bool isControl(QChar ch)
+{
+    return ch.category() == QChar::Other_Control || ch == QChar::LineSeparator ||
+           ch == QChar::ParagraphSeparator;
+}
+
+QString visibleText(QString text)
+{
+    for (QChar &ch : text) {
+        if (!isControl(ch))
+            continue;
+        if (ch.unicode() < 0x20)
+            ch = QChar(0x2400 + ch.unicode());
+        else if (ch.unicode() == 0x7F)
+            ch = QChar(0x2421);
+        else
+            ch = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 QStringList pieces(const GameResult &result)
 {
     const QChar tab = QLatin1Char('\t');
     QStringList out;
-    out << result.userName + tab + dateText(result.when.date()) + tab + timeText(result.when.time());
-    out << tab + result.caption + (result.retry ? QString() : QStringLiteral("  $$$$$"));
+    out << visibleText(result.userName) + tab + dateText(result.when.date()) + tab + timeText(result.when.time());
+    out << tab + visibleText(result.caption) + (result.retry ? QString() : QStringLiteral("  $$$$$"));
     const int misses = result.missAnswers.size();
     if (misses > 0) {
         out << QStringLiteral("\n解 答\t  誤 答");
         out << Asterisks;
         for (const QString &miss : result.missAnswers)
-            out << miss + QLatin1Char('\n');
+            out << missLine(miss) + QLatin1Char('\n');
         out << QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  ") + QString::number(misses)
                    + QLatin1Char('/') + QString::number(result.questionTotal);
     } else if (result.retry) {
