@@ -1,5 +1,7 @@
 #include "results/ResultsEntry.h"
 
+#include <algorithm>
+
 namespace ResultsEntry {
 
 namespace {
@@ -17,21 +19,27 @@ QString missLine(const QString &miss)
 
 bool isControl(QChar ch)
 {
-    return ch.category() == QChar::Other_Control || ch == QChar::LineSeparator ||
-           ch == QChar::ParagraphSeparator;
+    // C0, DEL and C1: Unicode's control characters, and nothing else.
+    const char16_t u = ch.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
 }
 
 QString visibleText(QString text)
 {
-    for (QChar &ch : text) {
+    // Nearly every text has none: it is given back without a copy.
+    qsizetype at = std::find_if(text.cbegin(), text.cend(), isControl) - text.cbegin();
+    if (at == text.size())
+        return text;
+    for (; at < text.size(); ++at) {
+        const QChar ch = text.at(at);
         if (!isControl(ch))
             continue;
         if (ch.unicode() < 0x20)
-            ch = QChar(0x2400 + ch.unicode());
+            text[at] = QChar(0x2400 + ch.unicode());
         else if (ch.unicode() == 0x7F)
-            ch = QChar(0x2421);
+            text[at] = QChar(0x2421);
         else
-            ch = QChar::ReplacementCharacter;
+            text[at] = QChar::ReplacementCharacter;
     }
     return text;
 }
