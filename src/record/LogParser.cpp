@@ -174,7 +174,8 @@ std::optional<Header> header(QStringView line)
     if (dateTab < 0)
         return std::nullopt;
     const QStringView date = line.mid(dateTab + 1, timeTab - dateTab - 1).trimmed();
-    const QTime time = QTime::fromString(line.mid(timeTab + 1).trimmed().toString(), QStringLiteral("H:mm:ss"));
+    const QTime time =
+        QTime::fromString(line.mid(timeTab + 1).trimmed().toString(), QStringLiteral("H:mm:ss"));
     if (date.isEmpty() || !time.isValid())
         return std::nullopt;
     return Header{line.left(dateTab).toString(), date.toString(), time};

@@ -48,7 +48,8 @@ QStringList pieces(const GameResult &result)
 {
     const QChar tab = QLatin1Char('\t');
     QStringList out;
-    out << visibleText(result.userName) + tab + dateText(result.when.date()) + tab + timeText(result.when.time());
+    out << visibleText(result.userName) + tab + dateText(result.when.date()) + tab +
+               timeText(result.when.time());
     out << tab + visibleText(result.caption) + (result.retry ? QString() : QStringLiteral("  $$$$$"));
     const int misses = result.missAnswers.size();
     if (misses > 0) {

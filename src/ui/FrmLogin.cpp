@@ -81,7 +81,8 @@ FrmLogin::FrmLogin(Program &program)
     m_nameComposition = new InputComposition(txtUserName);
     txtUserName->setToolTip(QStringLiteral("タブや改行などの制御文字は名前に使えません。"));
 
-    lblNameNote = new QLabel(QStringLiteral("タブや改行などの制御文字は名前に使えないため、取り除きました。"), this);
+    lblNameNote =
+        new QLabel(QStringLiteral("タブや改行などの制御文字は名前に使えないため、取り除きました。"), this);
     lblNameNote->setObjectName(QStringLiteral("lblNameNote"));
     lblNameNote->setWordWrap(true);
     Twips::place(lblNameNote, 105, 525, 3540, 510);

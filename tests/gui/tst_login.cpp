@@ -345,13 +345,27 @@ class TstLogin : public QObject
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("name"); // in the box, then the player's and the stored name
         QTest::addColumn<int>("cursor");
-        QTest::newRow("plain") << "" << "太郎" << "太郎" << 2;
-        QTest::newRow("trailing TAB") << "" << "太郎\t" << "太郎" << 2;
-        QTest::newRow("trailing line feed") << "" << "太郎\n" << "太郎" << 2;
-        QTest::newRow("CR LF inside") << "" << "太\r\n郎" << "太郎" << 2;
-        QTest::newRow("other controls") << "" << "\x01太\x1b郎\x7f\u0085\u2028" << "太郎" << 2;
-        QTest::newRow("into a name") << "山田" << "\t太\n" << "山太田" << 2;
-        QTest::newRow("controls only") << "" << "\t\r\n" << "" << 0;
+        QTest::newRow("plain") << ""
+                               << "太郎"
+                               << "太郎" << 2;
+        QTest::newRow("trailing TAB") << ""
+                                      << "太郎\t"
+                                      << "太郎" << 2;
+        QTest::newRow("trailing line feed") << ""
+                                            << "太郎\n"
+                                            << "太郎" << 2;
+        QTest::newRow("CR LF inside") << ""
+                                      << "太\r\n郎"
+                                      << "太郎" << 2;
+        QTest::newRow("other controls") << ""
+                                        << "\x01太\x1b郎\x7f\u0085\u2028"
+                                        << "太郎" << 2;
+        QTest::newRow("into a name") << "山田"
+                                     << "\t太\n"
+                                     << "山太田" << 2;
+        QTest::newRow("controls only") << ""
+                                       << "\t\r\n"
+                                       << "" << 0;
     }
 
     // A name pasted with a TAB or a line break loses them, the dialog says so,
@@ -394,7 +408,8 @@ class TstLogin : public QObject
         FrmLogin &login = run.program.frmLogin();
         QCOMPARE(login.txtUserName->text(), QStringLiteral("太郎"));
         QVERIFY(!login.lblNameNote->isHidden());
-        QCOMPARE(login.lblNameNote->text(), QStringLiteral("タブや改行などの制御文字は名前に使えないため、取り除きました。"));
+        QCOMPARE(login.lblNameNote->text(),
+                 QStringLiteral("タブや改行などの制御文字は名前に使えないため、取り除きました。"));
     }
 
     void cancelEndsTheProgram_data()

@@ -160,11 +160,13 @@ void TestLearnerRecord::parsesEntries_data()
         << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>a␉b")};
     QTest::newRow("answer holding a TAB and a time")
         << QLatin1Char('\n') +
-               entry(head(), Seq, {QStringLiteral("福島市\tx\t2024/05/07\t9:05:07"), QStringLiteral("郡山市\t")},
-                     59)
-        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>x␉2024/05/07␉9:05:07,郡山市>")};
+               entry(head(), Seq,
+                     {QStringLiteral("福島市\tx\t2024/05/07\t9:05:07"), QStringLiteral("郡山市\t")}, 59)
+        << QStringList{
+               QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>x␉2024/05/07␉9:05:07,郡山市>")};
     QTest::newRow("answer holding line breaks")
-        << QLatin1Char('\n') + entry(head(), Seq, {QStringLiteral("福島市\ta\nb\nc"), QStringLiteral("郡山市\t")}, 59)
+        << QLatin1Char('\n') +
+               entry(head(), Seq, {QStringLiteral("福島市\ta\nb\nc"), QStringLiteral("郡山市\t")}, 59)
         << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>a␊b␊c,郡山市>")};
     QTest::newRow("name ending in a TAB")
         << QLatin1Char('\n') + entry(head(QStringLiteral("たろう\t")), Seq, {}, 59)
@@ -434,22 +436,41 @@ void TestLearnerRecord::pastedTextKeepsTheGame_data()
     QTest::addColumn<QString>("player"); // as the record shows them
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("olderAlike"); // an older version's log reads the same
-    QTest::newRow("name ending in a TAB") << "たろう\t" << "x" << "たろう␉" << "x" << true;
-    QTest::newRow("name ending in a line feed") << "たろう\n" << "x" << "たろう␊" << "x" << true;
-    QTest::newRow("name holding a line feed") << "た\nろう" << "x" << "た␊ろう" << "x" << true;
-    QTest::newRow("name holding a TAB and a time")
-        << "たろう\t2024/05/07\t9:05:07" << "x" << "たろう␉2024/05/07␉9:05:07" << "x" << true;
-    QTest::newRow("answer holding a TAB and a time")
-        << "たろう" << "x\t2024/05/07\t9:05:07" << "たろう" << "x␉2024/05/07␉9:05:07" << true;
-    QTest::newRow("answer holding line breaks") << "たろう" << "x\ny\nz" << "たろう" << "x␊y␊z"
-                                                << true;
+    QTest::newRow("name ending in a TAB") << "たろう\t"
+                                          << "x"
+                                          << "たろう␉"
+                                          << "x" << true;
+    QTest::newRow("name ending in a line feed") << "たろう\n"
+                                                << "x"
+                                                << "たろう␊"
+                                                << "x" << true;
+    QTest::newRow("name holding a line feed") << "た\nろう"
+                                              << "x"
+                                              << "た␊ろう"
+                                              << "x" << true;
+    QTest::newRow("name holding a TAB and a time") << "たろう\t2024/05/07\t9:05:07"
+                                                   << "x"
+                                                   << "たろう␉2024/05/07␉9:05:07"
+                                                   << "x" << true;
+    QTest::newRow("answer holding a TAB and a time") << "たろう"
+                                                     << "x\t2024/05/07\t9:05:07"
+                                                     << "たろう"
+                                                     << "x␉2024/05/07␉9:05:07" << true;
+    QTest::newRow("answer holding line breaks") << "たろう"
+                                                << "x\ny\nz"
+                                                << "たろう"
+                                                << "x␊y␊z" << true;
     // Read back from an older version's log, these look like an entry cut
     // short by the next one, and like the end of the misses.
     QTest::newRow("answer holding a name line and a mode line")
-        << "たろう" << "x\nはなこ\t2024/05/07\t9:05:07\n\t" + Seq + "  $$$$$"
-        << "たろう" << "x␊はなこ␉2024/05/07␉9:05:07␊␉" + Seq + "  $$$$$" << false;
+        << "たろう"
+        << "x\nはなこ\t2024/05/07\t9:05:07\n\t" + Seq + "  $$$$$"
+        << "たろう"
+        << "x␊はなこ␉2024/05/07␉9:05:07␊␉" + Seq + "  $$$$$" << false;
     QTest::newRow("answer like the count line")
-        << "たろう" << "\n" + QString(48, QLatin1Char(' ')) + "間違い  1/59" << "たろう"
+        << "たろう"
+        << "\n" + QString(48, QLatin1Char(' ')) + "間違い  1/59"
+        << "たろう"
         << "␊" + QString(48, QLatin1Char(' ')) + "間違い  1/59" << false;
 }
 
@@ -499,19 +520,29 @@ void TestLearnerRecord::csvDefusesFormulas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cell"); // as written in the CSV
-    QTest::newRow("equals") << "=1+1" << "'=1+1";
+    QTest::newRow("equals") << "=1+1"
+                            << "'=1+1";
     QTest::newRow("hyperlink, quoted as before")
         << "=HYPERLINK(\"http://example.invalid\",\"x\")"
         << "\"'=HYPERLINK(\"\"http://example.invalid\"\",\"\"x\"\")\"";
-    QTest::newRow("plus") << "+81" << "'+81";
-    QTest::newRow("minus") << "-1" << "'-1";
-    QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
-    QTest::newRow("TAB") << "\t=1" << "'\t=1";
-    QTest::newRow("CR, quoted as before") << "\r=1" << "\"'\r=1\"";
-    QTest::newRow("formula characters later") << "a=1+1-2@x" << "a=1+1-2@x";
-    QTest::newRow("apostrophe already") << "'=1" << "'=1";
-    QTest::newRow("full-width equals") << "＝1" << "＝1";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plus") << "+81"
+                          << "'+81";
+    QTest::newRow("minus") << "-1"
+                           << "'-1";
+    QTest::newRow("at") << "@SUM(A1:A9)"
+                        << "'@SUM(A1:A9)";
+    QTest::newRow("TAB") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("CR, quoted as before") << "\r=1"
+                                          << "\"'\r=1\"";
+    QTest::newRow("formula characters later") << "a=1+1-2@x"
+                                              << "a=1+1-2@x";
+    QTest::newRow("apostrophe already") << "'=1"
+                                        << "'=1";
+    QTest::newRow("full-width equals") << "＝1"
+                                       << "＝1";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 // A cell a spreadsheet would take for a formula is made text, in whichever
@@ -533,30 +564,54 @@ void TestLearnerRecord::twoDigitYears_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text"); // as the locale's short format writes the date
     QTest::addColumn<QDate>("date");
-    QTest::newRow("en_US") << "en_US" << "5/7/24" << QDate(2024, 5, 7);
-    QTest::newRow("en_US, 1987") << "en_US" << "12/31/87" << QDate(1987, 12, 31);
-    QTest::newRow("en_US, last of the window") << "en_US" << "12/31/49" << QDate(2049, 12, 31);
-    QTest::newRow("en_US, first of the window") << "en_US" << "1/1/50" << QDate(1950, 1, 1);
-    QTest::newRow("en_US, 2000") << "en_US" << "1/1/00" << QDate(2000, 1, 1);
-    QTest::newRow("de_DE") << "de_DE" << "07.05.24" << QDate(2024, 5, 7);
-    QTest::newRow("de_DE, 29 February 2000") << "de_DE" << "29.02.00" << QDate(2000, 2, 29);
-    QTest::newRow("de_DE, 29 February 2024") << "de_DE" << "29.02.24" << QDate(2024, 2, 29);
-    QTest::newRow("de_DE, no 29 February 2023") << "de_DE" << "29.02.23" << QDate();
-    QTest::newRow("cs_CZ") << "cs_CZ" << "07.05.24" << QDate(2024, 5, 7);
-    QTest::newRow("it_IT") << "it_IT" << "07/05/24" << QDate(2024, 5, 7);
-    QTest::newRow("es_ES") << "es_ES" << "7/5/24" << QDate(2024, 5, 7);
-    QTest::newRow("en_AU") << "en_AU" << "7/5/24" << QDate(2024, 5, 7);
-    QTest::newRow("en_NZ") << "en_NZ" << "7/05/24" << QDate(2024, 5, 7);
-    QTest::newRow("pt_PT, 1999") << "pt_PT" << "31/12/99" << QDate(1999, 12, 31);
-    QTest::newRow("ko_KR") << "ko_KR" << "24. 5. 7." << QDate(2024, 5, 7);
-    QTest::newRow("four digits, en_GB") << "en_GB" << "07/05/2024" << QDate(2024, 5, 7);
-    QTest::newRow("four digits, de_DE's neighbour ru_RU") << "ru_RU" << "07.05.2024" << QDate(2024, 5, 7);
-    QTest::newRow("four digits of an old year, fr_FR") << "fr_FR" << "07/05/1924" << QDate(1924, 5, 7);
-    QTest::newRow("Japanese") << "ja_JP" << "2024/05/07" << QDate(2024, 5, 7);
-    QTest::newRow("year first in any locale") << "en_US" << "2024/5/7" << QDate(2024, 5, 7);
-    QTest::newRow("another locale's order is no date") << "en_US" << "31.12.87" << QDate();
-    QTest::newRow("three-digit year") << "en_US" << "5/7/124" << QDate();
-    QTest::newRow("not a date") << "de_DE" << "gestern" << QDate();
+    QTest::newRow("en_US") << "en_US"
+                           << "5/7/24" << QDate(2024, 5, 7);
+    QTest::newRow("en_US, 1987") << "en_US"
+                                 << "12/31/87" << QDate(1987, 12, 31);
+    QTest::newRow("en_US, last of the window") << "en_US"
+                                               << "12/31/49" << QDate(2049, 12, 31);
+    QTest::newRow("en_US, first of the window") << "en_US"
+                                                << "1/1/50" << QDate(1950, 1, 1);
+    QTest::newRow("en_US, 2000") << "en_US"
+                                 << "1/1/00" << QDate(2000, 1, 1);
+    QTest::newRow("de_DE") << "de_DE"
+                           << "07.05.24" << QDate(2024, 5, 7);
+    QTest::newRow("de_DE, 29 February 2000") << "de_DE"
+                                             << "29.02.00" << QDate(2000, 2, 29);
+    QTest::newRow("de_DE, 29 February 2024") << "de_DE"
+                                             << "29.02.24" << QDate(2024, 2, 29);
+    QTest::newRow("de_DE, no 29 February 2023") << "de_DE"
+                                                << "29.02.23" << QDate();
+    QTest::newRow("cs_CZ") << "cs_CZ"
+                           << "07.05.24" << QDate(2024, 5, 7);
+    QTest::newRow("it_IT") << "it_IT"
+                           << "07/05/24" << QDate(2024, 5, 7);
+    QTest::newRow("es_ES") << "es_ES"
+                           << "7/5/24" << QDate(2024, 5, 7);
+    QTest::newRow("en_AU") << "en_AU"
+                           << "7/5/24" << QDate(2024, 5, 7);
+    QTest::newRow("en_NZ") << "en_NZ"
+                           << "7/05/24" << QDate(2024, 5, 7);
+    QTest::newRow("pt_PT, 1999") << "pt_PT"
+                                 << "31/12/99" << QDate(1999, 12, 31);
+    QTest::newRow("ko_KR") << "ko_KR"
+                           << "24. 5. 7." << QDate(2024, 5, 7);
+    QTest::newRow("four digits, en_GB") << "en_GB"
+                                        << "07/05/2024" << QDate(2024, 5, 7);
+    QTest::newRow("four digits, de_DE's neighbour ru_RU") << "ru_RU"
+                                                          << "07.05.2024" << QDate(2024, 5, 7);
+    QTest::newRow("four digits of an old year, fr_FR") << "fr_FR"
+                                                       << "07/05/1924" << QDate(1924, 5, 7);
+    QTest::newRow("Japanese") << "ja_JP"
+                              << "2024/05/07" << QDate(2024, 5, 7);
+    QTest::newRow("year first in any locale") << "en_US"
+                                              << "2024/5/7" << QDate(2024, 5, 7);
+    QTest::newRow("another locale's order is no date") << "en_US"
+                                                       << "31.12.87" << QDate();
+    QTest::newRow("three-digit year") << "en_US"
+                                      << "5/7/124" << QDate();
+    QTest::newRow("not a date") << "de_DE"
+                                << "gestern" << QDate();
 }
 
 // A log written under a locale whose short date has two digits of the year

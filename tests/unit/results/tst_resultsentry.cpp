@@ -85,17 +85,37 @@ void TestResultsEntry::pastedControls_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("nameLine"); // as written, without the date and time
     QTest::addColumn<QString>("missLine");
-    QTest::newRow("plain") << "太郎" << "福鳥市" << "太郎" << "福島市\t福鳥市";
-    QTest::newRow("name ending in a TAB") << "太郎\t" << "x" << "太郎␉" << "福島市\tx";
-    QTest::newRow("name ending in a line feed") << "太郎\n" << "x" << "太郎␊" << "福島市\tx";
-    QTest::newRow("name holding CR LF") << "太\r\n郎" << "x" << "太␍␊郎" << "福島市\tx";
-    QTest::newRow("answer holding a TAB and a time")
-        << "太郎" << "x\t2024/05/07\t9:05:07" << "太郎" << "福島市\tx␉2024/05/07␉9:05:07";
-    QTest::newRow("answer of line breaks only") << "太郎" << "\n\n" << "太郎" << "福島市\t␊␊";
-    QTest::newRow("NUL, ESC and DEL") << QStringView(u"a\0b\x1b\x7f", 5).toString() << "" << "a␀b␛␡"
+    QTest::newRow("plain") << "太郎"
+                           << "福鳥市"
+                           << "太郎"
+                           << "福島市\t福鳥市";
+    QTest::newRow("name ending in a TAB") << "太郎\t"
+                                          << "x"
+                                          << "太郎␉"
+                                          << "福島市\tx";
+    QTest::newRow("name ending in a line feed") << "太郎\n"
+                                                << "x"
+                                                << "太郎␊"
+                                                << "福島市\tx";
+    QTest::newRow("name holding CR LF") << "太\r\n郎"
+                                        << "x"
+                                        << "太␍␊郎"
+                                        << "福島市\tx";
+    QTest::newRow("answer holding a TAB and a time") << "太郎"
+                                                     << "x\t2024/05/07\t9:05:07"
+                                                     << "太郎"
+                                                     << "福島市\tx␉2024/05/07␉9:05:07";
+    QTest::newRow("answer of line breaks only") << "太郎"
+                                                << "\n\n"
+                                                << "太郎"
+                                                << "福島市\t␊␊";
+    QTest::newRow("NUL, ESC and DEL") << QStringView(u"a\0b\x1b\x7f", 5).toString() << ""
+                                      << "a␀b␛␡"
                                       << "福島市\t";
-    QTest::newRow("C1 control, line and paragraph separators")
-        << "a\u0085b" << "c\u2028d\u2029" << "a�b" << "福島市\tc�d�";
+    QTest::newRow("C1 control, line and paragraph separators") << "a\u0085b"
+                                                               << "c\u2028d\u2029"
+                                                               << "a�b"
+                                                               << "福島市\tc�d�";
 }
 
 // Whatever was typed, the entry keeps its lines and fields: each control

@@ -95,7 +95,7 @@ private slots:
     void sameReading();
     void legacyBreaksKeptThroughAnAppend();
 
-private:
+  private:
     // The office suite's text of the document saved under that name.
     QString exported(const QString &name) const;
 
