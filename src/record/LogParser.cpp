@@ -307,6 +307,11 @@ QString nameBefore(const Lines &lines, qsizetype from, qsizetype at, const QStri
         --first;
     if (first == at || first == 0 || !(lines[first - 1].isEmpty() || isAsterisks(lines[first - 1])))
         return rest;
+    // What is left of an entry cut short is no part of a name.
+    for (qsizetype i = from; i < first; ++i) {
+        if (startsEntry(lines, i))
+            return rest;
+    }
     QString name;
     for (qsizetype i = first; i < at; ++i)
         name += lines[i].toString() + QLatin1Char('\n');

@@ -202,6 +202,9 @@ void TestLearnerRecord::parsesEntries_data()
     cut.truncate(cut.indexOf(QStringLiteral("郡山市")));
     QTest::newRow("entry cut short, next one read") << QLatin1Char('\n') + cut + a << QStringList{aGame};
     QTest::newRow("entry cut short at the end") << QLatin1Char('\n') + cut << QStringList();
+    QTest::newRow("entry cut short inside a miss line, next one read")
+        << QLatin1Char('\n') + a.left(a.indexOf(QStringLiteral("ふくしま")) + 2) + QLatin1Char('\n') + a
+        << QStringList{aGame};
     QTest::newRow("name line without its mode line")
         << QLatin1Char('\n') + head() + QLatin1Char('\n') + a << QStringList{aGame};
     QTest::newRow("time that is no time")
