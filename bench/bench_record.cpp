@@ -1,6 +1,7 @@
 // Figures of the learner's record on a log of 10,000 entries: parsing the log
 // text alone, and F5 up to the window painted on screen, against the results
-// window's cumulative view of the same log as the yardstick, run interleaved.
+// window's cumulative view of the same log as the yardstick, run interleaved;
+// and listing the players of logs of 50,000 and 100,000 different names.
 // Usage: bench_record [program folder] [runs]
 #include "BenchFigures.h"
 #include "app/Modules.h"
@@ -10,6 +11,7 @@
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 #include "record/LogParser.h"
+#include "record/MissStatistics.h"
 #include "results/ResultsEntry.h"
 #include "results/RtfWriter.h"
 #include "ui/Fonts.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -64,6 +67,27 @@ QString logText(const QStringList &names)
             text += QLatin1Char('\n') + piece;
     }
     return text;
+}
+
+// Median milliseconds to list the players of games each by a name of its own,
+// the most a list of players can hold.
+double playersList(int names, int runs)
+{
+    QList<Record::PlayedGame> games(names);
+    for (int i = 0; i < names; ++i)
+        games[i].player = QStringLiteral("生徒%1").arg(i);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype listed = Record::players(games).size();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (listed != names) {
+            std::fprintf(stderr, "bench_record: listed %lld players of %d\n", qint64(listed), names);
+            std::exit(1);
+        }
+    }
+    return median(times);
 }
 
 // Shows a window and returns once it has been painted; the time it took is noted.
@@ -154,5 +178,11 @@ int main(int argc, char *argv[])
     const double opened = median(open);
     row("record: F5 to window painted, 10,000 entries", opened, "ms", "< 300 ms", opened < 300);
     row("results: cumulative view painted (yardstick)", median(yardstick), "ms");
+    const double half = playersList(50000, runs);
+    const double full = playersList(100000, runs);
+    row("record: players list, 50,000 names", half, "ms");
+    row("record: players list, 100,000 names", full, "ms");
+    // Linear: twice the names, about twice the time; quadratic would be four.
+    row("record: players list, 100,000 / 50,000", full / half, "x", "< 3 (linear)", full / half < 3);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "record/LogParser.h"
 
 #include "atlas/Atlas.h"
+#include "results/ResultsEntry.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,6 +17,132 @@ const QString MissHeading = QStringLiteral("解 答\t  誤 答");
 const QString PracticeCaption = QStringLiteral("苦手練習");
 
 using Lines = QList<QStringView>;
+
+// Two-digit years are read as 1950 to 2049.
+constexpr int TwoDigitYearsFrom = 1950;
+
+// Whether a date format writes the year with two digits ("yy", not "yyyy").
+bool hasTwoDigitYear(QStringView format)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar ch = format[i];
+        if (ch == QLatin1Char('\'')) {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == ch)
+            ++run;
+        if (!quoted && ch == QLatin1Char('y') && run == 2)
+            return true;
+        i += run;
+    }
+    return false;
+}
+
+// Reads dates in year/month/day order or in a locale's short format. A
+// format of numbers only (d, dd, M, MM, yy, yyyy and literal text) with a
+// two-digit year is read by hand: Qt takes such a year for 1900 to 1999, and
+// so finds no 29 February in "00".
+class DateReader
+{
+  public:
+    explicit DateReader(const QLocale &locale)
+        : m_locale(locale)
+        , m_format(locale.dateFormat(QLocale::ShortFormat))
+        , m_twoDigitYear(hasTwoDigitYear(m_format))
+    {
+        if (m_twoDigitYear)
+            m_numeric = numericPattern();
+    }
+
+    QDate read(QStringView text) const
+    {
+        static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})$"));
+        const QRegularExpressionMatch match = ymd.match(text);
+        if (match.hasMatch()) {
+            return QDate(match.capturedView(1).toInt(), match.capturedView(2).toInt(),
+                         match.capturedView(3).toInt());
+        }
+        if (!m_fields.isEmpty())
+            return numericDate(text.trimmed());
+        QDate date = m_locale.toDate(text.toString(), m_format);
+        if (m_twoDigitYear && date.isValid() && date.year() < TwoDigitYearsFrom)
+            date = date.addYears(100);
+        return date;
+    }
+
+  private:
+    // The format as a pattern of one group per field; none with names in it.
+    QRegularExpression numericPattern()
+    {
+        QString pattern = QStringLiteral("^");
+        for (qsizetype i = 0; i < m_format.size();) {
+            const QChar ch = m_format[i];
+            if (ch == QLatin1Char('\'')) {
+                const qsizetype end = m_format.indexOf(QLatin1Char('\''), i + 1);
+                const QString literal = m_format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+                pattern += end == i + 1 ? QStringLiteral("'") : QRegularExpression::escape(literal);
+                i = end < 0 ? m_format.size() : end + 1;
+                continue;
+            }
+            qsizetype run = 1;
+            while (i + run < m_format.size() && m_format[i + run] == ch)
+                ++run;
+            if ((ch == QLatin1Char('d') || ch == QLatin1Char('M')) && run <= 2) {
+                pattern += QStringLiteral("(\\d{1,2})");
+                m_fields << ch;
+            } else if (ch == QLatin1Char('y')) {
+                pattern += run == 2 ? QStringLiteral("(\\d{2})") : QStringLiteral("(\\d{4})");
+                m_fields << (run == 2 ? QLatin1Char('2') : ch);
+            } else if (ch.isLetter()) {
+                m_fields.clear();
+                return QRegularExpression();
+            } else {
+                pattern += QRegularExpression::escape(m_format.mid(i, run));
+            }
+            i += run;
+        }
+        return QRegularExpression(pattern + QLatin1Char('$'));
+    }
+
+    QDate numericDate(QStringView text) const
+    {
+        const QRegularExpressionMatch match = m_numeric.match(text);
+        if (!match.hasMatch())
+            return QDate();
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        for (int f = 0; f < m_fields.size(); ++f) {
+            const int value = match.capturedView(f + 1).toInt();
+            switch (m_fields[f].unicode()) {
+            case 'd':
+                day = value;
+                break;
+            case 'M':
+                month = value;
+                break;
+            case '2':
+                year = value + (value < TwoDigitYearsFrom % 100 ? 2000 : 1900);
+                break;
+            default:
+                year = value;
+            }
+        }
+        return QDate(year, month, day);
+    }
+
+    QLocale m_locale;
+    QString m_format;
+    bool m_twoDigitYear;
+    QRegularExpression m_numeric;
+    // 'd', 'M', '2' (two-digit year) or 'y', in the pattern's order; none
+    // where Qt reads the format
+    QList<QChar> m_fields;
+};
 
 bool isAsterisks(QStringView line)
 {
@@ -36,16 +163,29 @@ struct Header
     QTime time;
 };
 
+// The date and the time are the last two fields: what comes before them is
+// the name, a pasted TAB and all.
 std::optional<Header> header(QStringView line)
 {
-    const QList<QStringView> parts = line.split(QLatin1Char('\t'));
-    if (parts.size() != 3)
+    const qsizetype timeTab = line.lastIndexOf(QLatin1Char('\t'));
+    if (timeTab <= 0)
         return std::nullopt;
-    const QStringView date = parts[1].trimmed();
-    const QTime time = QTime::fromString(parts[2].trimmed().toString(), QStringLiteral("H:mm:ss"));
+    const qsizetype dateTab = line.lastIndexOf(QLatin1Char('\t'), timeTab - 1);
+    if (dateTab < 0)
+        return std::nullopt;
+    const QStringView date = line.mid(dateTab + 1, timeTab - dateTab - 1).trimmed();
+    const QTime time =
+        QTime::fromString(line.mid(timeTab + 1).trimmed().toString(), QStringLiteral("H:mm:ss"));
     if (date.isEmpty() || !time.isValid())
         return std::nullopt;
-    return Header{parts[0].toString(), date.toString(), time};
+    return Header{line.left(dateTab).toString(), date.toString(), time};
+}
+
+// A name line followed by its mode line. A typed answer can look like a name
+// line ("x<TAB>y<TAB>9:05:07"), but the game puts an empty line after it.
+bool startsEntry(const Lines &lines, qsizetype at)
+{
+    return at + 1 < lines.size() && lines[at + 1].startsWith(QLatin1Char('\t')) && header(lines[at]);
 }
 
 // "間違い  n/N" with the 48 spaces before it, or "N問 全問正解" / "N問 リトライ正解".
@@ -104,16 +244,16 @@ void setKind(PlayedGame &game, QStringView captionLine)
 }
 
 // The entry whose name line is lines[at]; on success, `at` is moved past it.
-std::optional<PlayedGame> entry(const Lines &lines, qsizetype &at)
+std::optional<PlayedGame> entry(const Lines &lines, qsizetype &at, const DateReader &dates)
 {
+    if (!startsEntry(lines, at))
+        return std::nullopt;
     const std::optional<Header> head = header(lines[at]);
     qsizetype i = at + 1;
-    if (!head || i >= lines.size() || !lines[i].startsWith(QLatin1Char('\t')))
-        return std::nullopt;
     PlayedGame game;
     game.player = head->player;
     game.dateText = head->dateText;
-    game.date = parseDate(game.dateText);
+    game.date = dates.read(game.dateText);
     game.time = head->time;
     setKind(game, lines[i]);
     ++i;
@@ -125,8 +265,9 @@ std::optional<PlayedGame> entry(const Lines &lines, qsizetype &at)
     if (const std::optional<int> total = perfectLine(lines[i])) {
         game.questions = *total;
     } else if (lines[i] == MissHeading) {
+        bool inMiss = false; // the last line was a miss or its continuation
         for (++i;; ++i) {
-            if (i >= lines.size() || header(lines[i]))
+            if (i >= lines.size() || startsEntry(lines, i))
                 return std::nullopt; // cut short: the next entry begins
             const QStringView line = lines[i];
             if (const std::optional<int> total = countLine(line)) {
@@ -134,8 +275,16 @@ std::optional<PlayedGame> entry(const Lines &lines, qsizetype &at)
                 break;
             }
             const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-            if (tab >= 0)
+            if (tab >= 0) {
                 game.misses.append({line.left(tab).toString(), line.mid(tab + 1).toString()});
+                inMiss = true;
+            } else if (inMiss && !line.isEmpty()) {
+                // A line break typed into the answer: the game puts its empty
+                // line only after the whole answer.
+                game.misses.last().given += QLatin1Char('\n') + line.toString();
+            } else {
+                inMiss = false;
+            }
         }
     } else {
         return std::nullopt;
@@ -147,6 +296,38 @@ std::optional<PlayedGame> entry(const Lines &lines, qsizetype &at)
     return game;
 }
 
+// A name typed with line breaks begins on the lines before its name line:
+// after the closing asterisks of the entry before, or after the empty line
+// that opens the log.
+QString nameBefore(const Lines &lines, qsizetype from, qsizetype at, const QString &rest)
+{
+    qsizetype first = at;
+    while (first > from && !lines[first - 1].isEmpty() && !isAsterisks(lines[first - 1]) &&
+           !header(lines[first - 1]))
+        --first;
+    if (first == at || first == 0 || !(lines[first - 1].isEmpty() || isAsterisks(lines[first - 1])))
+        return rest;
+    // What is left of an entry cut short is no part of a name.
+    for (qsizetype i = from; i < first; ++i) {
+        if (startsEntry(lines, i))
+            return rest;
+    }
+    QString name;
+    for (qsizetype i = first; i < at; ++i)
+        name += lines[i].toString() + QLatin1Char('\n');
+    return name + rest;
+}
+
+// Typed text as the game now writes it, whatever an older version wrote.
+void showControls(PlayedGame &game)
+{
+    game.player = ResultsEntry::visibleText(game.player);
+    for (Miss &miss : game.misses) {
+        miss.right = ResultsEntry::visibleText(miss.right);
+        miss.given = ResultsEntry::visibleText(miss.given);
+    }
+}
+
 } // namespace
 
 QList<PlayedGame> parseLog(const QString &text)
@@ -156,25 +337,26 @@ QList<PlayedGame> parseLog(const QString &text)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
+    const DateReader dates(QLocale::system());
     QList<PlayedGame> games;
+    qsizetype from = 0; // the first line no entry has taken
     for (qsizetype i = 0; i < lines.size();) {
-        if (std::optional<PlayedGame> game = entry(lines, i))
+        const qsizetype at = i;
+        if (std::optional<PlayedGame> game = entry(lines, i, dates)) {
+            game->player = nameBefore(lines, from, at, game->player);
+            showControls(*game);
             games.append(std::move(*game));
-        else
+            from = i;
+        } else {
             ++i;
+        }
     }
     return games;
 }
 
-QDate parseDate(QStringView text)
+QDate parseDate(QStringView text, const QLocale &locale)
 {
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})$"));
-    const QRegularExpressionMatch match = ymd.match(text);
-    if (match.hasMatch()) {
-        return QDate(match.capturedView(1).toInt(), match.capturedView(2).toInt(),
-                     match.capturedView(3).toInt());
-    }
-    return QLocale::system().toDate(text.toString(), QLocale::ShortFormat);
+    return DateReader(locale).read(text);
 }
 
 } // namespace Record

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -40,11 +41,13 @@ struct PlayedGame
 
 // The games of a results log's plain text, in the order they were played.
 // Only complete entries count; lines that fit no entry are skipped, so a log
-// edited by hand gives what can still be read, never a failure.
+// edited by hand gives what can still be read, never a failure. A name or an
+// answer typed with a TAB or a line break (as older versions wrote them) stays
+// whole, and control characters are given as the log now writes them.
 QList<PlayedGame> parseLog(const QString &text);
 
 // The date of an entry: year/month/day with slashes or dashes, or the
-// system's short format; invalid otherwise.
-QDate parseDate(QStringView text);
+// locale's short format, a two-digit year as 1950 to 2049; invalid otherwise.
+QDate parseDate(QStringView text, const QLocale &locale = QLocale::system());
 
 } // namespace Record

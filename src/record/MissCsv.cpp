@@ -6,8 +6,18 @@ namespace Record {
 
 namespace {
 
+// A spreadsheet takes a cell that begins like a formula for one and runs it;
+// an apostrophe in front makes it text.
+bool looksLikeFormula(const QString &text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
 QString field(QString text)
 {
+    if (looksLikeFormula(text))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;

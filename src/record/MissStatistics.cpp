@@ -1,6 +1,7 @@
 #include "record/MissStatistics.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -29,8 +30,11 @@ std::optional<double> average(const QList<const PlayedGame *> &games)
 QStringList players(const QList<PlayedGame> &games)
 {
     QStringList names;
+    QSet<QString> seen;
     for (const PlayedGame &game : games) {
-        if (!names.contains(game.player))
+        const qsizetype before = seen.size();
+        seen.insert(game.player);
+        if (seen.size() != before)
             names.append(game.player);
     }
     return names;

@@ -18,7 +18,18 @@ struct GameResult
 };
 
 namespace ResultsEntry {
+// Typed text (the name, the answers) is written with every control character
+// as a visible stand-in, so that no pasted TAB or line break can move a field
+// or a line of the entry.
 QStringList pieces(const GameResult &result);
+
+// A character that would break an entry's lines or fields: a control
+// character, or a line or paragraph separator.
+bool isControl(QChar ch);
+// The text with each such character as its stand-in: the C0 controls and DEL
+// as their Control Pictures (U+2400 to U+2421: ␉ for TAB, ␊ for LF, ␍ for CR),
+// the others as U+FFFD.
+QString visibleText(QString text);
 
 // The date in the user's short date format; year/month/day with slashes where
 // the system states no preference.

@@ -14,6 +14,7 @@ namespace {
 
 enum class Kind : quint8 {
     Paragraph,
+    Break,
     Character,
     Unicode,
     FallbackCount,
@@ -63,10 +64,9 @@ const KeywordTable &keywords()
             {"cell", {Kind::Character, u'\t'}},
             {"nestcell", {Kind::Character, u'\t'}},
             {"line", {Kind::Character, u'\n'}},
-            // Breaks that start a new section, page or column end the line too.
-            {"sect", {Kind::Character, u'\n'}},
-            {"page", {Kind::Character, u'\n'}},
-            {"column", {Kind::Character, u'\n'}},
+            {"sect", {Kind::Break}},
+            {"page", {Kind::Break}},
+            {"column", {Kind::Break}},
             {"row", {Kind::Character, u'\n'}},
             {"nestrow", {Kind::Character, u'\n'}},
             {"emdash", {Kind::Character, u'\u2014'}},
@@ -374,6 +374,7 @@ private:
     void textByte(uchar byte);
     void character(char16_t ch);
     void paragraph();
+    void sectionBreak();
     void lineBreak();
     void appendCodePoint(char32_t ch);
     void flushLead();
@@ -396,6 +397,7 @@ private:
     bool m_leadRaw = false; // it came as a byte of its own, not as \'hh
     Rtf::Failure m_failure = Rtf::Failure::None;
     qsizetype m_lastParagraphEnd = -1;
+    qsizetype m_afterParagraph = -1; // where the last paragraph mark ended, until a break
 
     int m_documentCodePage = 1252;
     int m_defaultFont = -1;
@@ -664,6 +666,9 @@ void Parser::keyword(const Keyword *keyword, bool hasParameter, qint64 parameter
     case Kind::Paragraph:
         paragraph();
         break;
+    case Kind::Break:
+        sectionBreak();
+        break;
     case Kind::Character:
         character(keyword->character);
         break;
@@ -797,6 +802,21 @@ void Parser::paragraph()
         return;
     lineBreak();
     m_lastParagraphEnd = m_out.size();
+    m_afterParagraph = m_out.size();
+}
+
+// A break of a section, page or column ends the line it falls in. Right
+// after a paragraph mark it ends nothing: word processors write a break before
+// a paragraph as "\par\page" and show no empty line for it. A second break
+// there, like one at the document's start, does end an (empty) line.
+void Parser::sectionBreak()
+{
+    flushLead();
+    if (consumeFallback() || m_group.destination != Destination::Text)
+        return;
+    if (m_out.size() != m_afterParagraph)
+        lineBreak();
+    m_afterParagraph = -1;
 }
 
 void Parser::lineBreak()

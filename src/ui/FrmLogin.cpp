@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/Trap.h"
+#include "results/ResultsEntry.h"
 #include "ui/Fonts.h"
 #include "ui/InputComposition.h"
 #include "ui/Twips.h"
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
+
+#include <functional>
 
 namespace {
 
@@ -22,6 +26,40 @@ constexpr int ClientHeight = 2325;
 
 const QString SettingsApp = QStringLiteral("TheKestora");
 const QString SettingsSection = QStringLiteral("Startup");
+
+// A TAB or line break pasted with a name would split the name line of every
+// results entry; control characters are taken out as they come in, typed,
+// pasted or restored from the store, and the dialog is told.
+class NameValidator : public QValidator
+{
+  public:
+    NameValidator(std::function<void()> removed, QObject *parent)
+        : QValidator(parent)
+        , m_removed(std::move(removed))
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        int beforeCursor = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (!ResultsEntry::isControl(input[i]))
+                kept += input[i];
+            else if (i < pos)
+                ++beforeCursor;
+        }
+        if (kept.size() != input.size()) {
+            input = kept;
+            pos -= beforeCursor;
+            m_removed();
+        }
+        return Acceptable;
+    }
+
+  private:
+    std::function<void()> m_removed;
+};
 
 } // namespace
 
@@ -41,6 +79,15 @@ FrmLogin::FrmLogin(Program &program)
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     Twips::place(txtUserName, 1290, 120, 2325, 345);
     m_nameComposition = new InputComposition(txtUserName);
+    txtUserName->setToolTip(QStringLiteral("タブや改行などの制御文字は名前に使えません。"));
+
+    lblNameNote =
+        new QLabel(QStringLiteral("タブや改行などの制御文字は名前に使えないため、取り除きました。"), this);
+    lblNameNote->setObjectName(QStringLiteral("lblNameNote"));
+    lblNameNote->setWordWrap(true);
+    Twips::place(lblNameNote, 105, 525, 3540, 510);
+    lblNameNote->hide();
+    txtUserName->setValidator(new NameValidator([this] { lblNameNote->show(); }, txtUserName));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -24,6 +24,8 @@ class FrmLogin : public QDialog
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
     QCheckBox *chkName;
+    // Says that control characters were taken out of the name; shown once it happened.
+    QLabel *lblNameNote;
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;

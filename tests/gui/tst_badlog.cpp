@@ -185,7 +185,8 @@ private slots:
         QCOMPARE(log.size(), earlier.size() + game.program.frmSEISEKI().Ric2->text().size());
     }
 
-    // Names and answers are stored as typed, whatever they hold.
+    // Names and answers are stored as typed, whatever they hold; only a
+    // control character, such as a TAB, is stored as its visible stand-in.
     void awkwardNamesAndAnswers()
     {
         const QString name = QStringLiteral("\\{名}\t前 😀") + QString(300, QChar(0x3042));
@@ -195,8 +196,10 @@ private slots:
         while (game.main.vars.QuestionIndex < 59)
             game.answer(game.main.vars.QuestionIndex == 0 ? typed : game.expected());
         const QString log = game.logText();
-        QVERIFY(log.startsWith(QStringLiteral("\r\n") + name + QLatin1Char('\t')));
-        QVERIFY(log.contains(QStringLiteral("\r\n福島市\t") + typed + QStringLiteral("\r\n\r\n")));
+        const QChar tab = QLatin1Char('\t');
+        QVERIFY(log.startsWith(QStringLiteral("\r\n") + QString(name).replace(tab, QChar(0x2409)) + tab));
+        QVERIFY(log.contains(QStringLiteral("\r\n福島市\t") + QString(typed).replace(tab, QChar(0x2409)) +
+                             QStringLiteral("\r\n\r\n")));
         QCOMPARE(log, game.program.frmSEISEKI().Ric2->text());
     }
 };

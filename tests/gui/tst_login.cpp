@@ -5,6 +5,7 @@
 #include "ui/RealServices.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -336,6 +337,79 @@ class TstLogin : public QObject
         QCOMPARE(run.program.app.UserName, QString());
         QCOMPARE(stored(QStringLiteral("chkname")), chkname);
         QCOMPARE(stored(QStringLiteral("txtname")), Missing);
+    }
+
+    void pastedControlsAreTakenOut_data()
+    {
+        QTest::addColumn<QString>("before"); // in the box, the cursor after its first character
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("name"); // in the box, then the player's and the stored name
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("plain") << ""
+                               << "太郎"
+                               << "太郎" << 2;
+        QTest::newRow("trailing TAB") << ""
+                                      << "太郎\t"
+                                      << "太郎" << 2;
+        QTest::newRow("trailing line feed") << ""
+                                            << "太郎\n"
+                                            << "太郎" << 2;
+        QTest::newRow("CR LF inside") << ""
+                                      << "太\r\n郎"
+                                      << "太郎" << 2;
+        QTest::newRow("other controls") << ""
+                                        << "\x01太\x1b郎\x7f\u0085\u2028"
+                                        << "太郎" << 2;
+        QTest::newRow("into a name") << "山田"
+                                     << "\t太\n"
+                                     << "山太田" << 2;
+        QTest::newRow("controls only") << ""
+                                       << "\t\r\n"
+                                       << "" << 0;
+    }
+
+    // A name pasted with a TAB or a line break loses them, the dialog says so,
+    // and what is left is the name; nothing but them left is no name.
+    void pastedControlsAreTakenOut()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, name);
+        QFETCH(int, cursor);
+        Run run;
+        FrmLogin &login = run.program.frmLogin();
+        run.fake.modal.onShow = [&](QDialog &) {
+            QVERIFY(!login.lblNameNote->isVisible());
+            login.txtUserName->setFocus();
+            login.txtUserName->setText(before);
+            login.txtUserName->setCursorPosition(before.isEmpty() ? 0 : 1);
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(login.txtUserName, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(login.txtUserName->text(), name);
+            QCOMPARE(login.txtUserName->cursorPosition(), cursor);
+            QCOMPARE(login.lblNameNote->isVisible(), name.size() - before.size() != pasted.size());
+            QTest::mouseClick(login.chkName, Qt::LeftButton);
+            QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+            if (login.isVisible())
+                login.reject();
+        };
+        run.fake.services.modal.showModal(login);
+        QCOMPARE(run.program.app.UserName, name);
+        QCOMPARE(stored(QStringLiteral("txtname")), name.isEmpty() ? Missing : name);
+        QCOMPARE(run.fake.messages.shown.size(), name.isEmpty() ? 1 : 0);
+    }
+
+    // A name stored with control characters (an older version, an edited
+    // store) comes back without them, and the dialog says so.
+    void storedControlsAreTakenOut()
+    {
+        Run run;
+        seed(QStringLiteral("true"), QStringLiteral("太郎\t\n"));
+        FrmLogin &login = run.program.frmLogin();
+        QCOMPARE(login.txtUserName->text(), QStringLiteral("太郎"));
+        QVERIFY(!login.lblNameNote->isHidden());
+        QCOMPARE(login.lblNameNote->text(),
+                 QStringLiteral("タブや改行などの制御文字は名前に使えないため、取り除きました。"));
     }
 
     void cancelEndsTheProgram_data()

@@ -1,7 +1,10 @@
 #include "record/LogParser.h"
 #include "record/MissCsv.h"
 #include "record/MissStatistics.h"
+#include "results/ResultsEntry.h"
 #include "ui/RichTextBox.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -109,6 +112,13 @@ class TestLearnerRecord : public QObject
     void setsOfCaptions_data();
     void setsOfCaptions();
     void aNameSharedBySetsIsCountedApart();
+    void pastedTextKeepsTheGame_data();
+    void pastedTextKeepsTheGame();
+    void csvDefusesFormulas_data();
+    void csvDefusesFormulas();
+    void twoDigitYears_data();
+    void twoDigitYears();
+    void playersInTheOrderTheyFirstPlayed();
 };
 
 void TestLearnerRecord::parsesEntries_data()
@@ -143,9 +153,40 @@ void TestLearnerRecord::parsesEntries_data()
         << QLatin1Char('\n') + a + QLatin1Char('\n') +
                entry(head(QStringLiteral("花子"), QStringLiteral("2024/5/8\t14:30:00")), Rnd, {}, 59)
         << QStringList{aGame, QStringLiteral("花子 2024-05-08 14:30:00 rnd 59 ")};
+    // Typed text as older versions wrote it, with control characters in it:
+    // the game is kept, its text given as the log now writes it.
     QTest::newRow("answer holding a TAB keeps it")
         << QLatin1Char('\n') + entry(head(), Seq, {QStringLiteral("福島市\ta\tb")}, 59)
-        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>a\tb")};
+        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>a␉b")};
+    QTest::newRow("answer holding a TAB and a time")
+        << QLatin1Char('\n') +
+               entry(head(), Seq,
+                     {QStringLiteral("福島市\tx\t2024/05/07\t9:05:07"), QStringLiteral("郡山市\t")}, 59)
+        << QStringList{
+               QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>x␉2024/05/07␉9:05:07,郡山市>")};
+    QTest::newRow("answer holding line breaks")
+        << QLatin1Char('\n') +
+               entry(head(), Seq, {QStringLiteral("福島市\ta\nb\nc"), QStringLiteral("郡山市\t")}, 59)
+        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 59 福島市>a␊b␊c,郡山市>")};
+    QTest::newRow("name ending in a TAB")
+        << QLatin1Char('\n') + entry(head(QStringLiteral("たろう\t")), Seq, {}, 59)
+        << QStringList{QStringLiteral("たろう␉ 2024-05-07 9:05:07 seq 59 ")};
+    QTest::newRow("name ending in a line feed")
+        << QLatin1Char('\n') + a + QLatin1Char('\n') + entry(head(QStringLiteral("たろう\n")), Seq, {}, 59)
+        << QStringList{aGame, QStringLiteral("たろう␊ 2024-05-07 9:05:07 seq 59 ")};
+    QTest::newRow("name holding line breaks")
+        << QLatin1Char('\n') + entry(head(QStringLiteral("た\nろ\nう")), Seq, {}, 59)
+        << QStringList{QStringLiteral("た␊ろ␊う 2024-05-07 9:05:07 seq 59 ")};
+    QTest::newRow("name holding a TAB and a line feed")
+        << QLatin1Char('\n') + entry(head(QStringLiteral("た\tろ\nう")), Seq, {}, 59)
+        << QStringList{QStringLiteral("た␉ろ␊う 2024-05-07 9:05:07 seq 59 ")};
+    QTest::newRow("first name of the log holding a line feed")
+        << QLatin1Char('\n') + entry(head(QStringLiteral("た\nろう")), Seq, {}, 59) + QLatin1Char('\n') + a
+        << QStringList{QStringLiteral("た␊ろう 2024-05-07 9:05:07 seq 59 "), aGame};
+    QTest::newRow("name after an empty line holding a line feed")
+        << QLatin1Char('\n') + a + QStringLiteral("\n\nた\nろう\t2024/05/07\t9:05:07\n\t") + Seq +
+               QStringLiteral("  $$$$$\n") + QString(49, QLatin1Char(' ')) + QStringLiteral("59問 全問正解")
+        << QStringList{aGame, QStringLiteral("た␊ろう 2024-05-07 9:05:07 seq 59 ")};
     QTest::newRow("edited caption still a normal game")
         << QLatin1Char('\n') + entry(head(), QStringLiteral("私のゲーム"), {}, 59)
         << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 normal 59 ")};
@@ -161,6 +202,9 @@ void TestLearnerRecord::parsesEntries_data()
     cut.truncate(cut.indexOf(QStringLiteral("郡山市")));
     QTest::newRow("entry cut short, next one read") << QLatin1Char('\n') + cut + a << QStringList{aGame};
     QTest::newRow("entry cut short at the end") << QLatin1Char('\n') + cut << QStringList();
+    QTest::newRow("entry cut short inside a miss line, next one read")
+        << QLatin1Char('\n') + a.left(a.indexOf(QStringLiteral("ふくしま")) + 2) + QLatin1Char('\n') + a
+        << QStringList{aGame};
     QTest::newRow("name line without its mode line")
         << QLatin1Char('\n') + head() + QLatin1Char('\n') + a << QStringList{aGame};
     QTest::newRow("time that is no time")
@@ -386,6 +430,215 @@ void TestLearnerRecord::aNameSharedBySetsIsCountedApart()
     QCOMPARE(douou.towns[0].misses, 1);
     QCOMPARE(douou.summary.normalGames, 1);
     QCOMPARE(douou.normalGames.size(), 1);
+}
+
+void TestLearnerRecord::pastedTextKeepsTheGame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("player"); // as the record shows them
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("olderAlike"); // an older version's log reads the same
+    QTest::newRow("name ending in a TAB") << "たろう\t"
+                                          << "x"
+                                          << "たろう␉"
+                                          << "x" << true;
+    QTest::newRow("name ending in a line feed") << "たろう\n"
+                                                << "x"
+                                                << "たろう␊"
+                                                << "x" << true;
+    QTest::newRow("name holding a line feed") << "た\nろう"
+                                              << "x"
+                                              << "た␊ろう"
+                                              << "x" << true;
+    QTest::newRow("name holding a TAB and a time") << "たろう\t2024/05/07\t9:05:07"
+                                                   << "x"
+                                                   << "たろう␉2024/05/07␉9:05:07"
+                                                   << "x" << true;
+    QTest::newRow("answer holding a TAB and a time") << "たろう"
+                                                     << "x\t2024/05/07\t9:05:07"
+                                                     << "たろう"
+                                                     << "x␉2024/05/07␉9:05:07" << true;
+    QTest::newRow("answer holding line breaks") << "たろう"
+                                                << "x\ny\nz"
+                                                << "たろう"
+                                                << "x␊y␊z" << true;
+    // Read back from an older version's log, these look like an entry cut
+    // short by the next one, and like the end of the misses.
+    QTest::newRow("answer holding a name line and a mode line")
+        << "たろう"
+        << "x\nはなこ\t2024/05/07\t9:05:07\n\t" + Seq + "  $$$$$"
+        << "たろう"
+        << "x␊はなこ␉2024/05/07␉9:05:07␊␉" + Seq + "  $$$$$" << false;
+    QTest::newRow("answer like the count line")
+        << "たろう"
+        << "\n" + QString(48, QLatin1Char(' ')) + "間違い  1/59"
+        << "たろう"
+        << "␊" + QString(48, QLatin1Char(' ')) + "間違い  1/59" << false;
+}
+
+// A game ends with a pasted name or answer, then another player's game: the
+// record finds both games, the player and the answer, as this version writes
+// them (stand-ins) and, where they can be told apart, as older versions wrote
+// them (the characters themselves).
+void TestLearnerRecord::pastedTextKeepsTheGame()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, player);
+    QFETCH(QString, answer);
+    QFETCH(bool, olderAlike);
+    const QString miss = QStringLiteral("郡山市\t") + typed;
+    const QString next = QStringLiteral("はなこ");
+
+    GameResult result{name, QDateTime(QDate(2024, 5, 7), QTime(9, 5, 7)), Seq, false, 59, {miss}};
+    QString written;
+    for (const QString &piece : ResultsEntry::pieces(result))
+        written += QLatin1Char('\n') + piece;
+    written += QLatin1Char('\n') + entry(head(next), Rnd, {}, 59);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Wmiss.rtf"));
+    RichTextBox box;
+    box.setText(written);
+    box.SaveFile(path);
+    QStringList logs{readLog(path)};
+    if (olderAlike)
+        logs << QLatin1Char('\n') + entry(head(name), Seq, {miss}, 59) + QLatin1Char('\n') +
+                    entry(head(next), Rnd, {}, 59);
+
+    for (const QString &log : logs) {
+        const QList<PlayedGame> games = parseLog(log);
+        QCOMPARE(players(games), (QStringList{player, next}));
+        QCOMPARE(describe(games),
+                 (QStringList{QStringLiteral("%1 2024-05-07 9:05:07 seq 59 郡山市>%2").arg(player, answer),
+                              next + QStringLiteral(" 2024-05-07 9:05:07 rnd 59 ")}));
+        const MissStatistics stats = statistics(games, tableNames(), player);
+        QCOMPARE(stats.summary.normalGames, 1);
+        QCOMPARE(stats.towns[8].misses, 1);
+        QCOMPARE(stats.towns[8].commonAnswer, answer);
+    }
+}
+
+void TestLearnerRecord::csvDefusesFormulas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell"); // as written in the CSV
+    QTest::newRow("equals") << "=1+1"
+                            << "'=1+1";
+    QTest::newRow("hyperlink, quoted as before")
+        << "=HYPERLINK(\"http://example.invalid\",\"x\")"
+        << "\"'=HYPERLINK(\"\"http://example.invalid\"\",\"\"x\"\")\"";
+    QTest::newRow("plus") << "+81"
+                          << "'+81";
+    QTest::newRow("minus") << "-1"
+                           << "'-1";
+    QTest::newRow("at") << "@SUM(A1:A9)"
+                        << "'@SUM(A1:A9)";
+    QTest::newRow("TAB") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("CR, quoted as before") << "\r=1"
+                                          << "\"'\r=1\"";
+    QTest::newRow("formula characters later") << "a=1+1-2@x"
+                                              << "a=1+1-2@x";
+    QTest::newRow("apostrophe already") << "'=1"
+                                        << "'=1";
+    QTest::newRow("full-width equals") << "＝1"
+                                       << "＝1";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A cell a spreadsheet would take for a formula is made text, in whichever
+// column it stands; an edited log can put anything into the date.
+void TestLearnerRecord::csvDefusesFormulas()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    const TownMisses town{1, text, 1, QDate(), text, text, text};
+    const QString csv = QString::fromUtf8(missCsv({town}));
+    const QString row = csv.mid(csv.indexOf(QStringLiteral("\r\n")) + 2);
+    const QString answer = text.isEmpty() ? QStringLiteral("（空欄）") : cell;
+    QCOMPARE(row, QStringList({cell, cell, QStringLiteral("1"), cell, answer}).join(QLatin1Char(',')) +
+                      QStringLiteral("\r\n"));
+}
+
+void TestLearnerRecord::twoDigitYears_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text"); // as the locale's short format writes the date
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("en_US") << "en_US"
+                           << "5/7/24" << QDate(2024, 5, 7);
+    QTest::newRow("en_US, 1987") << "en_US"
+                                 << "12/31/87" << QDate(1987, 12, 31);
+    QTest::newRow("en_US, last of the window") << "en_US"
+                                               << "12/31/49" << QDate(2049, 12, 31);
+    QTest::newRow("en_US, first of the window") << "en_US"
+                                                << "1/1/50" << QDate(1950, 1, 1);
+    QTest::newRow("en_US, 2000") << "en_US"
+                                 << "1/1/00" << QDate(2000, 1, 1);
+    QTest::newRow("de_DE") << "de_DE"
+                           << "07.05.24" << QDate(2024, 5, 7);
+    QTest::newRow("de_DE, 29 February 2000") << "de_DE"
+                                             << "29.02.00" << QDate(2000, 2, 29);
+    QTest::newRow("de_DE, 29 February 2024") << "de_DE"
+                                             << "29.02.24" << QDate(2024, 2, 29);
+    QTest::newRow("de_DE, no 29 February 2023") << "de_DE"
+                                                << "29.02.23" << QDate();
+    QTest::newRow("cs_CZ") << "cs_CZ"
+                           << "07.05.24" << QDate(2024, 5, 7);
+    QTest::newRow("it_IT") << "it_IT"
+                           << "07/05/24" << QDate(2024, 5, 7);
+    QTest::newRow("es_ES") << "es_ES"
+                           << "7/5/24" << QDate(2024, 5, 7);
+    QTest::newRow("en_AU") << "en_AU"
+                           << "7/5/24" << QDate(2024, 5, 7);
+    QTest::newRow("en_NZ") << "en_NZ"
+                           << "7/05/24" << QDate(2024, 5, 7);
+    QTest::newRow("pt_PT, 1999") << "pt_PT"
+                                 << "31/12/99" << QDate(1999, 12, 31);
+    QTest::newRow("ko_KR") << "ko_KR"
+                           << "24. 5. 7." << QDate(2024, 5, 7);
+    QTest::newRow("four digits, en_GB") << "en_GB"
+                                        << "07/05/2024" << QDate(2024, 5, 7);
+    QTest::newRow("four digits, de_DE's neighbour ru_RU") << "ru_RU"
+                                                          << "07.05.2024" << QDate(2024, 5, 7);
+    QTest::newRow("four digits of an old year, fr_FR") << "fr_FR"
+                                                       << "07/05/1924" << QDate(1924, 5, 7);
+    QTest::newRow("Japanese") << "ja_JP"
+                              << "2024/05/07" << QDate(2024, 5, 7);
+    QTest::newRow("year first in any locale") << "en_US"
+                                              << "2024/5/7" << QDate(2024, 5, 7);
+    QTest::newRow("another locale's order is no date") << "en_US"
+                                                       << "31.12.87" << QDate();
+    QTest::newRow("three-digit year") << "en_US"
+                                      << "5/7/124" << QDate();
+    QTest::newRow("not a date") << "de_DE"
+                                << "gestern" << QDate();
+}
+
+// A log written under a locale whose short date has two digits of the year
+// is read in the years 1950 to 2049, each locale in its own order.
+void TestLearnerRecord::twoDigitYears()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const QLocale writer(locale);
+    if (date.isValid() && !text.startsWith(QStringLiteral("2024/5")))
+        QCOMPARE(writer.toString(date, QLocale::ShortFormat), text); // the table is the locale's own
+    QCOMPARE(parseDate(text, writer), date);
+}
+
+void TestLearnerRecord::playersInTheOrderTheyFirstPlayed()
+{
+    QList<PlayedGame> games;
+    for (const char *name : {"b", "a", "b", "", "c", "a", "", "b"}) {
+        games.append(PlayedGame());
+        games.last().player = QString::fromUtf8(name);
+    }
+    QCOMPARE(players(games), (QStringList{"b", "a", "", "c"}));
+    QVERIFY(players({}).isEmpty());
 }
 
 QTEST_MAIN(TestLearnerRecord)

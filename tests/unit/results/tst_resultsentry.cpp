@@ -35,6 +35,8 @@ class TestResultsEntry : public QObject
 private slots:
     void entries_data();
     void entries();
+    void pastedControls_data();
+    void pastedControls();
     void fixedRuns();
     void timeText_data();
     void timeText();
@@ -75,6 +77,63 @@ void TestResultsEntry::entries_data()
                expected << QString(48, ' ') + "間違い  59/59" << Stars;
                return lines(expected);
            }();
+}
+
+void TestResultsEntry::pastedControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("nameLine"); // as written, without the date and time
+    QTest::addColumn<QString>("missLine");
+    QTest::newRow("plain") << "太郎"
+                           << "福鳥市"
+                           << "太郎"
+                           << "福島市\t福鳥市";
+    QTest::newRow("name ending in a TAB") << "太郎\t"
+                                          << "x"
+                                          << "太郎␉"
+                                          << "福島市\tx";
+    QTest::newRow("name ending in a line feed") << "太郎\n"
+                                                << "x"
+                                                << "太郎␊"
+                                                << "福島市\tx";
+    QTest::newRow("name holding CR LF") << "太\r\n郎"
+                                        << "x"
+                                        << "太␍␊郎"
+                                        << "福島市\tx";
+    QTest::newRow("answer holding a TAB and a time") << "太郎"
+                                                     << "x\t2024/05/07\t9:05:07"
+                                                     << "太郎"
+                                                     << "福島市\tx␉2024/05/07␉9:05:07";
+    QTest::newRow("answer of line breaks only") << "太郎"
+                                                << "\n\n"
+                                                << "太郎"
+                                                << "福島市\t␊␊";
+    QTest::newRow("NUL, ESC and DEL") << QStringView(u"a\0b\x1b\x7f", 5).toString() << ""
+                                      << "a␀b␛␡"
+                                      << "福島市\t";
+    QTest::newRow("C1 control, line and paragraph separators") << "a\u0085b"
+                                                               << "c\u2028d\u2029"
+                                                               << "a�b"
+                                                               << "福島市\tc�d�";
+}
+
+// Whatever was typed, the entry keeps its lines and fields: each control
+// character is written as a visible stand-in, and the answer's own TAB stays.
+void TestResultsEntry::pastedControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, nameLine);
+    QFETCH(QString, missLine);
+    const QStringList pieces =
+        ResultsEntry::pieces({name, When, Random, false, 59, {QStringLiteral("福島市\t") + typed}});
+    QCOMPARE(pieces.at(0), nameLine + QStringLiteral("\t2024/05/07\t9:05:07"));
+    QCOMPARE(pieces.at(4), missLine + QLatin1Char('\n'));
+    // The entry's own line breaks only: six between its seven pieces, the empty
+    // line before the heading and the one after the miss.
+    QCOMPARE(pieces.size(), 7);
+    QCOMPARE(pieces.join(QLatin1Char('\n')).count(QLatin1Char('\n')), 8);
 }
 
 void TestResultsEntry::entries()

@@ -76,7 +76,9 @@ private slots:
     void garbageNeverCrashes();
     void unreadable_data();
     void unreadable();
-    void breakWords();
+    void sectionBreaks_data();
+    void sectionBreaks();
+    void legacyPageBreaksThroughAnAppend();
     void shiftJisIsCp932();
     void notRtfFailsNamingTheFile();
 };
@@ -421,14 +423,63 @@ void TestRtf::unreadable()
     }
 }
 
-// Breaks of sections, pages and columns end a line for the player.
-void TestRtf::breakWords()
+void TestRtf::sectionBreaks_data()
 {
-    QCOMPARE(read("{\\rtf1\\ansi a\\line b\\sect c\\page d\\column e\\par}"),
-             QStringLiteral("a\nb\nc\nd\ne"));
-    // Kept through an append.
-    const QString text = read("{\\rtf1\\ansi a\\sect b}");
-    QCOMPARE(read(Rtf::write(text + QStringLiteral("\nc"))), QStringLiteral("a\nb\nc"));
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    // Inside a line a break ends it.
+    QTest::newRow("inside lines") << QByteArray("a\\line b\\sect c\\page d\\column e\\par")
+                                  << QStringLiteral("a\nb\nc\nd\ne");
+    QTest::newRow("page inside a line, then text")
+        << QByteArray("a\\page b\\par c") << QStringLiteral("a\nb\nc");
+    // Right after a paragraph mark it adds nothing.
+    QTest::newRow("par page") << QByteArray("a\\par\\page b") << QStringLiteral("a\nb");
+    QTest::newRow("par sect") << QByteArray("a\\par\\sect b") << QStringLiteral("a\nb");
+    QTest::newRow("par column") << QByteArray("a\\par\\column b") << QStringLiteral("a\nb");
+    QTest::newRow("page in a group of its own") << QByteArray("a\\par {\\page }b") << QStringLiteral("a\nb");
+    QTest::newRow("formatting between")
+        << QByteArray("a\\par\\pard\\plain\\page b") << QStringLiteral("a\nb");
+    QTest::newRow("skipped text between") << QByteArray("a\\par{\\*\\x y}\\page b") << QStringLiteral("a\nb");
+    QTest::newRow("sect and its settings")
+        << QByteArray("a\\par\\sect\\sectd\\sbkpage b") << QStringLiteral("a\nb");
+    QTest::newRow("par page, then an empty line")
+        << QByteArray("a\\par\\page\\par b") << QStringLiteral("a\n\nb");
+    QTest::newRow("par page at the end") << QByteArray("a\\par\\page") << QStringLiteral("a");
+    // Anywhere else it ends a line, an empty one too.
+    QTest::newRow("second break after a mark")
+        << QByteArray("a\\par\\page\\page b") << QStringLiteral("a\n\nb");
+    QTest::newRow("two breaks in a line") << QByteArray("a\\sect\\sect b") << QStringLiteral("a\n\nb");
+    QTest::newRow("page, then a mark") << QByteArray("a\\page\\par b") << QStringLiteral("a\n\nb");
+    QTest::newRow("after a line break") << QByteArray("a\\line\\page b") << QStringLiteral("a\n\nb");
+    QTest::newRow("at the document's start") << QByteArray("\\page a") << QStringLiteral("\na");
+    QTest::newRow("skipped break") << QByteArray("a{\\*\\x \\page}b") << QStringLiteral("ab");
+}
+
+// Breaks of sections, pages and columns, as word processors show them.
+void TestRtf::sectionBreaks()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QCOMPARE(read("{\\rtf1\\ansi " + body + "}"), text);
+}
+
+// A legacy log that a word processor saved with breaks before entries keeps
+// its text through an append: no empty line comes in where the breaks were.
+void TestRtf::legacyPageBreaksThroughAnAppend()
+{
+    const QString stars(45, QLatin1Char('*'));
+    const QString old =
+        QStringLiteral("\n山田太郎\t2024/05/07\t9:05:07\n\t市区町村名問題ランダムモード  $$$$$\n") +
+        QString(49, QLatin1Char(' ')) + QStringLiteral("59問 全問正解\n") + stars +
+        QStringLiteral(
+            "\n佐藤花子\t2024/05/08\t14:30:00\n\t市区町村名問題順次モード  $$$$$\n\n解 答\t  誤 答\n") +
+        stars + QStringLiteral("\n表町\tソボマ\n\n") + QString(48, QLatin1Char(' ')) +
+        QStringLiteral("間違い  1/59\n") + stars +
+        QStringLiteral("\n山田太郎\t2024/05/09\t8:00:00\n\t市区町村名問題順次モード  $$$$$\n") +
+        QString(49, QLatin1Char(' ')) + QStringLiteral("59問 全問正解\n") + stars;
+    QCOMPARE(read(fixture(QStringLiteral("legacy-page-break.rtf"))), old);
+    const QString entry = sampleLog(1);
+    QCOMPARE(read(Rtf::write(old + entry)), old + entry);
 }
 
 // The Shift-JIS table is the system's CP932 to the last pair, the NEC and IBM

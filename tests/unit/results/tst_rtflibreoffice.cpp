@@ -1,3 +1,4 @@
+#include "results/RtfReader.h"
 #include "ui/RichTextBox.h"
 
 #include <QDir>
@@ -41,6 +42,32 @@ QList<Sample> samples()
     };
 }
 
+// Documents of other writers, read by both.
+QList<std::pair<const char *, QByteArray>> documents()
+{
+    QFile legacy(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-page-break.rtf"));
+    if (!legacy.open(QIODevice::ReadOnly))
+        qFatal("missing fixture legacy-page-break.rtf");
+    QList<std::pair<const char *, QByteArray>> all = {{"legacy log with breaks", legacy.readAll()}};
+    const std::pair<const char *, const char *> breaks[] = {
+        {"breaks inside lines", "a\\line b\\sect c\\page d\\column e\\par"},
+        {"par page", "a\\par\\page b"},
+        {"par sect", "a\\par\\sect b"},
+        {"par column", "a\\par\\column b"},
+        {"page in a group", "a\\par {\\page }b"},
+        {"formatting between", "a\\par\\pard\\plain\\page b"},
+        {"par page par", "a\\par\\page\\par b"},
+        {"second break after a mark", "a\\par\\page\\page b"},
+        {"two breaks in a line", "a\\sect\\sect b"},
+        {"page then a mark", "a\\page\\par b"},
+        {"after a line break", "a\\line\\page b"},
+        {"at the start", "\\page a"},
+    };
+    for (const auto &[name, body] : breaks)
+        all.append({name, QByteArray("{\\rtf1\\ansi ") + body + "}"});
+    return all;
+}
+
 // The export's text as ours: UTF-8 without a byte order mark, LF line breaks,
 // no six-per-em spaces (it puts them into runs of spaces), no trailing breaks.
 QString normalised(QString text)
@@ -64,8 +91,14 @@ private slots:
     void initTestCase();
     void sameText_data();
     void sameText();
+    void sameReading_data();
+    void sameReading();
+    void legacyBreaksKeptThroughAnAppend();
 
-private:
+  private:
+    // The office suite's text of the document saved under that name.
+    QString exported(const QString &name) const;
+
     QTemporaryDir m_dir;
 };
 
@@ -91,6 +124,19 @@ void TestRtfLibreOffice::initTestCase()
         box.SaveFile(path);
         arguments << path;
     }
+    const auto others = documents();
+    for (int i = 0; i < others.size(); ++i) {
+        QFile file(m_dir.filePath(QStringLiteral("document%1.rtf").arg(i)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(others[i].second);
+        arguments << file.fileName();
+    }
+    // The legacy log after one game's append, as the game appends.
+    RichTextBox log;
+    log.LoadFile(m_dir.filePath(QStringLiteral("document0.rtf")));
+    log.setText(log.text() + samples()[1].text);
+    log.SaveFile(m_dir.filePath(QStringLiteral("appended.rtf")));
+    arguments << m_dir.filePath(QStringLiteral("appended.rtf"));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,6 +164,43 @@ void TestRtfLibreOffice::sameText()
     QFile exported(m_dir.filePath(QStringLiteral("out/sample%1.txt").arg(index)));
     QVERIFY2(exported.open(QIODevice::ReadOnly), qPrintable(exported.fileName()));
     QCOMPARE(normalised(QString::fromUtf8(exported.readAll())), normalised(text));
+}
+
+QString TestRtfLibreOffice::exported(const QString &name) const
+{
+    QFile file(m_dir.filePath(QStringLiteral("out/") + name + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no export of %1>").arg(name);
+    return normalised(QString::fromUtf8(file.readAll()));
+}
+
+void TestRtfLibreOffice::sameReading_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("document");
+    const auto all = documents();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].first) << i << all[i].second;
+}
+
+// Documents we did not write read as the office suite reads them, breaks of
+// pages, sections and columns above all.
+void TestRtfLibreOffice::sameReading()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, document);
+    const std::optional<QString> ours = Rtf::plainText(document);
+    QVERIFY(ours);
+    QCOMPARE(exported(QStringLiteral("document%1").arg(index)), normalised(*ours));
+}
+
+// The old history, as the office suite shows it, is followed by the new entry
+// and nothing else: not an empty line where a break was.
+void TestRtfLibreOffice::legacyBreaksKeptThroughAnAppend()
+{
+    const QString before = exported(QStringLiteral("document0"));
+    QVERIFY(before.contains(QStringLiteral("山田太郎\t2024/05/09")));
+    QCOMPARE(exported(QStringLiteral("appended")), before + normalised(samples()[1].text));
 }
 
 QTEST_MAIN(TestRtfLibreOffice)
