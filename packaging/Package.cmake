@@ -33,6 +33,7 @@ add_custom_command(OUTPUT ${PACKAGE_DOCS}/changelog.gz ${PACKAGE_DOCS}/zunkera.6
 add_custom_target(package_docs ALL DEPENDS ${PACKAGE_DOCS}/changelog.gz ${PACKAGE_DOCS}/zunkera.6.gz)
 install(FILES ${PACKAGE_DOCS}/zunkera.6.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${PACKAGE_DOCS}/changelog.gz DESTINATION share/doc/zunkera)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME zunkera)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zunkera)
@@ -48,6 +49,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the SQLite driver, the
 # platform plugins and the fonts the windows are drawn with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-ipafont-gothic, fonts-rocknroll")
+# Sound needs a PulseAudio-compatible server, answers a Japanese input method.
+# Qt reaches IBus through a plugin of libqt6gui6 itself; Fcitx 5 needs its
+# Qt 6 front end.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, ibus-mozc | fcitx5-mozc, fcitx5-frontend-qt6")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "learning game for the municipality names of a prefecture
 A jet flies across the map of the prefecture to a blinking marker and the
 player types the name of the municipality under it. Right answers remove the
@@ -55,4 +60,6 @@ marker; misses are recorded and can be played again until none is left.
 Every finished game is added to the player's own results log.
 
 The user interface is Japanese.")
+set(CPACK_ZUNKERA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/CPackProject.cmake)
 include(CPack)

@@ -44,6 +44,18 @@ FrmAbout::FrmAbout(Program &program)
     Picture1->setPixmap(QPixmap(QStringLiteral(":/about-map.png")));
     Twips::place(Picture1, 45, 1035, 7140, 5745);
 
+    // The map's own credit is in the picture; this is the one of every other
+    // prefecture's data, between the map and the button.
+    lblCredits = new QLabel(
+        QStringLiteral(
+            "都道府県の境界・名称: 「国土数値情報（行政区域データ）」（国土交通省）を加工して作成\n"
+            "よみがな: localgovjp（Code for FUKUI）CC0 1.0"),
+        this);
+    lblCredits->setObjectName(QStringLiteral("lblCredits"));
+    lblCredits->setFont(Fonts::pGothic(8));
+    lblCredits->setWordWrap(true);
+    Twips::place(lblCredits, 120, 6840, 7005, 600);
+
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setFont(Fonts::pGothic(9));

@@ -6,7 +6,8 @@ class Program;
 class QLabel;
 class QPushButton;
 
-// Product name, version and a map of the municipalities with their names.
+// Product name, version, a map of the municipalities with their names and
+// the credits of the map data.
 // Created once; its OK button only hides it.
 class FrmAbout : public QDialog
 {
@@ -19,6 +20,7 @@ class FrmAbout : public QDialog
     QLabel *lblTitle;
     QLabel *Label1;
     QLabel *Picture1;
+    QLabel *lblCredits;
     QPushButton *cmdOK;
 
   protected:

@@ -22,6 +22,8 @@ class TestE2ePackage : public QObject
     void initTestCase();
     void cleanup();
     void packageHoldsTheProgramReadOnly();
+    void packageRecommendsSoundAndInput();
+    void packageIsReproducible();
     void nothingRunsOnInstallOrRemoval();
     void playerPlaysInTheirOwnFolder();
     void secondPlayerHasOwnLogAndName();
@@ -35,6 +37,7 @@ class TestE2ePackage : public QObject
         return m_desktop.workPath(home + "/.local/share/zunkera");
     }
     QString installedLauncher() const;
+    bool pack(const QString &folder, QString *deb);
 
     QTemporaryDir m_dir;
     QString m_deb;
@@ -44,6 +47,15 @@ class TestE2ePackage : public QObject
     const QString m_name = QStringLiteral("佐藤 一郎");
     const QString m_secondName = QStringLiteral("田中 次郎");
 };
+
+namespace {
+
+QString cpack()
+{
+    return QFileInfo(ZUNKERA_CMAKE).dir().filePath("cpack");
+}
+
+} // namespace
 
 bool TestE2ePackage::runTool(const QString &program, const QStringList &arguments, QString *output,
                              int timeoutMs)
@@ -66,20 +78,27 @@ bool TestE2ePackage::runTool(const QString &program, const QStringList &argument
 
 void TestE2ePackage::initTestCase()
 {
-    const QString cpack = QFileInfo(ZUNKERA_CMAKE).dir().filePath("cpack");
     const QStringList missing = Desktop::missingTools(
-        {"Xvfb", "xdotool", "xkbcomp", "soffice", "dpkg-deb", "dpkg-shlibdeps", "dpkg", cpack});
+        {"Xvfb", "xdotool", "xkbcomp", "soffice", "dpkg-deb", "dpkg-shlibdeps", "dpkg", cpack()});
     if (!missing.isEmpty())
         QSKIP(qPrintable("missing tools for the package test: " + missing.join(' ')));
     QVERIFY(m_dir.isValid());
 
-    const QString out = m_dir.filePath("package");
-    QVERIFY2(runTool(cpack, {"--config", ZUNKERA_BUILD_DIR "/CPackConfig.cmake", "-B", out}),
-             qPrintable(m_error));
-    const QStringList debs = QDir(out).entryList({"*.deb"}, QDir::Files);
-    QCOMPARE(debs.size(), 1);
-    m_deb = QDir(out).filePath(debs.first());
+    QVERIFY2(pack(m_dir.filePath("package"), &m_deb), qPrintable(m_error));
     QVERIFY2(runTool("dpkg-deb", {"-x", m_deb, root()}), qPrintable(m_error));
+}
+
+bool TestE2ePackage::pack(const QString &folder, QString *deb)
+{
+    if (!runTool(cpack(), {"--config", ZUNKERA_BUILD_DIR "/CPackConfig.cmake", "-B", folder}))
+        return false;
+    const QStringList debs = QDir(folder).entryList({"*.deb"}, QDir::Files);
+    if (debs.size() != 1) {
+        m_error = "cpack made " + debs.join(' ') + " in " + folder;
+        return false;
+    }
+    *deb = QDir(folder).filePath(debs.first());
+    return true;
 }
 
 void TestE2ePackage::cleanup()
@@ -136,6 +155,48 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
     // The metadata names the release being packaged.
     const QByteArray metainfo = readFile(root("/usr/share/metainfo/io.github.zunkera.Zunkera.metainfo.xml"));
     QVERIFY2(metainfo.contains("<release version=\"" ZUNKERA_VERSION "\""), "metainfo names another release");
+}
+
+void TestE2ePackage::packageRecommendsSoundAndInput()
+{
+    // On a bare system the game would be silent and could take no Japanese
+    // answer: a sound server and an input method that Qt can reach come along.
+    QString recommends;
+    QVERIFY2(runTool("dpkg-deb", {"-f", m_deb, "Recommends"}, &recommends), qPrintable(m_error));
+    QStringList relations = recommends.trimmed().split(',');
+    for (QString &relation : relations)
+        relation = relation.simplified();
+    for (const char *needed :
+         {"pipewire-pulse | pulseaudio", "ibus-mozc | fcitx5-mozc", "fcitx5-frontend-qt6"})
+        QVERIFY2(relations.contains(QLatin1String(needed)),
+                 qPrintable(QString(needed) + " missing in " + recommends));
+}
+
+void TestE2ePackage::packageIsReproducible()
+{
+    // Packed again from the same build a little later: the same bytes, every
+    // file dated at the last commit, not at the time of packing.
+    QString again;
+    QVERIFY2(pack(m_dir.filePath("package-again"), &again), qPrintable(m_error));
+    QCOMPARE(QFileInfo(again).fileName(), QFileInfo(m_deb).fileName());
+    const QByteArray first = readFile(m_deb);
+    QVERIFY(!first.isEmpty());
+    QVERIFY2(readFile(again) == first, "two packages of one build differ");
+
+    QString epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH");
+    if (epoch.isEmpty())
+        QVERIFY2(runTool("git", {"-C", ZUNKERA_SOURCE_DIR, "log", "-1", "--format=%ct"}, &epoch),
+                 qPrintable(m_error));
+    const QDateTime commit = QDateTime::fromSecsSinceEpoch(epoch.trimmed().toLongLong());
+    int files = 0;
+    QDirIterator it(root(), QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        QVERIFY2(file.lastModified() == commit,
+                 qPrintable(file.filePath() + " dated " + file.lastModified().toString(Qt::ISODate)));
+        ++files;
+    }
+    QVERIFY(files > 10);
 }
 
 void TestE2ePackage::nothingRunsOnInstallOrRemoval()

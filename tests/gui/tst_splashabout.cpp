@@ -163,6 +163,35 @@ class TstSplashAbout : public QObject
         QCOMPARE(shown, source.copy(QRect(QPoint(0, 0), shown.size())));
     }
 
+    // Every other prefecture's data is credited in view, between the map and
+    // the button, each credit on a line of its own and none cut off.
+    void aboutCreditsTheData()
+    {
+        FakeServices fake;
+        Program program(fake.services);
+        FrmAbout &about = program.frmAbout();
+        about.show();
+        const QLabel *credits = about.lblCredits;
+        QVERIFY(credits->isVisible());
+        const QStringList lines = credits->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(
+                     QStringLiteral("「国土数値情報（行政区域データ）」（国土交通省）を加工して作成")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral("localgovjp")) &&
+                     lines[1].contains(QStringLiteral("CC0 1.0")),
+                 qPrintable(lines[1]));
+
+        const QRect box = credits->geometry();
+        QVERIFY(about.rect().contains(box));
+        QVERIFY(!box.intersects(about.Picture1->geometry()));
+        QVERIFY(!box.intersects(about.cmdOK->geometry()));
+        const QFontMetrics metrics(credits->font());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= box.width(), qPrintable(line));
+        QVERIFY(credits->heightForWidth(box.width()) <= box.height());
+    }
+
     void aboutRefusedDuringAGame()
     {
         Run run;
