@@ -34,6 +34,20 @@ QStringList setNames(const QString &setId)
     return names;
 }
 
+// The screen to play on: "<width>x<height>@<scale>" in ZUNKERA_E2E_SCREEN,
+// the smallest desktop otherwise.
+QSize screenSize()
+{
+    const QStringList parts = qEnvironmentVariable("ZUNKERA_E2E_SCREEN").split(QLatin1Char('@'));
+    const QStringList size = parts.value(0).split(QLatin1Char('x'));
+    return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(1280, 800);
+}
+
+int screenScale()
+{
+    return qMax(1, qEnvironmentVariable("ZUNKERA_E2E_SCREEN").section(QLatin1Char('@'), 1).toInt());
+}
+
 } // namespace
 
 // Every prefecture from the keyboard under a window manager: 東京都 chosen in
@@ -56,7 +70,7 @@ class TestE2ePrefecture : public QObject
     bool choose(int region, int set);
     void closeResults(ExpectedEntry entry);
 
-    Desktop m_desktop;
+    Desktop m_desktop{screenSize(), screenScale()};
     Player m_player{m_desktop};
     OfficeReader m_office;
     QStringList m_tokyo;
