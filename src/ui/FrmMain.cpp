@@ -70,7 +70,7 @@ ImageControl *image(QWidget *parent, const QString &picture, const QString &tip,
                     int width, int height)
 {
     auto *control = new ImageControl(parent);
-    control->setPixmap(QPixmap(picture));
+    control->setBuiltInPicture(picture);
     control->setToolTip(tip);
     control->setCursor(Qt::PointingHandCursor);
     Twips::place(control, left, top, width, height);
