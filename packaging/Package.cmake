@@ -47,7 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/zunkera/zunkera)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the SQLite driver, the
 # platform plugins and the fonts the windows are drawn with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-ipafont-gothic, fonts-rocknroll")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-ipafont-gothic, fonts-rocknroll, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "learning game for the municipality names of a prefecture
 A jet flies across the map of the prefecture to a blinking marker and the
 player types the name of the municipality under it. Right answers remove the

@@ -1,10 +1,12 @@
 #include "app/Program.h"
+#include "app/QtTranslations.h"
 #include "app/modJapan.h"
 #include "ui/Fonts.h"
 #include "ui/RealServices.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -15,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Zunkera"));
+    installQtTranslations(QLocale());
     // Icons are converted for the window system when they are set on a shown
     // window: the first window comes up first and takes its icon from the loop.
     QTimer::singleShot(0, &app, [] {
