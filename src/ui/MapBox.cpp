@@ -41,7 +41,8 @@ void MapBox::showAtlasMap(std::shared_ptr<const Atlas::Layout> layout)
 void MapBox::chooseSprites()
 {
     m_spriteRatio = devicePixelRatioF();
-    for (const Sprite *sprite : {&m_scene.imgPlane, &m_scene.imgPlaneL, &m_scene.imgFirePlane, &m_scene.imgFPL})
+    for (const Sprite *sprite :
+         {&m_scene.imgPlane, &m_scene.imgPlaneL, &m_scene.imgFirePlane, &m_scene.imgFPL})
         m_sprites.insert(sprite->picture(), builtInPicture(sprite->picture(), m_spriteRatio));
 }
 
@@ -117,7 +118,8 @@ void MapBox::drawSprites(QPainter &painter, const QRect &dirty) const
         if (!box.intersects(dirty))
             continue;
         const QPixmap picture = m_sprites.value(sprite->picture());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.devicePixelRatio() != devicePixelRatioF());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              picture.devicePixelRatio() != devicePixelRatioF());
         painter.drawPixmap(box.topLeft(), picture);
     }
 }
