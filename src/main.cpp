@@ -1,3 +1,4 @@
+#include "app/DisplayScale.h"
 #include "app/Program.h"
 #include "app/QtTranslations.h"
 #include "app/modJapan.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt takes the scale of every window only as the application is made.
+    const int scale = DisplayScale::applyBeforeStart();
     // Reading the system's font configuration takes milliseconds: it is read
     // while the application connects to the display.
     Fonts::ConfigurationLoader fonts;
@@ -30,6 +33,7 @@ int main(int argc, char *argv[])
 
     RealServices services;
     Program program(services.services);
+    program.app.ScaleAtStart = scale;
     modJapan::Main(program);
     return 0;
 }
