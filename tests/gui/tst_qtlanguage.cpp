@@ -67,6 +67,11 @@ class TestQtLanguage : public QObject
         QCOMPARE(dialog, (QStringList{QStringLiteral("アドレス:"), QStringLiteral("ファイル名(&N):"),
                                       QStringLiteral("保存(&S)"), QStringLiteral("キャンセル")}));
         QCOMPARE(questionButtons(), (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
+        // The question before a save replaces a file.
+        const QString replace =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+        QVERIFY2(replace.contains(QStringLiteral("%1")) && replace.contains(QStringLiteral("置き換え")),
+                 qPrintable(replace));
         removeTranslations();
     }
 
