@@ -48,13 +48,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/zunkera/zunkera)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the SQLite driver, the
 # platform plugins and the fonts the windows are drawn with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-ipafont-gothic, fonts-rocknroll")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-ipafont-gothic, fonts-rocknroll, qt6-translations-l10n")
 # Sound needs a PulseAudio-compatible server, answers a Japanese input method.
 # Qt reaches IBus through a plugin of libqt6gui6 itself; Fcitx 5 needs its
 # Qt 6 front end.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, ibus-mozc | fcitx5-mozc, fcitx5-frontend-qt6")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "learning game for the municipality names of a prefecture
-A jet flies across the map of the prefecture to a blinking marker and the
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "learning game for the municipality names of Japan's prefectures
+The player chooses a prefecture (any of the 47; Hokkaido in four regions).
+A jet flies across its map to a blinking marker and the
 player types the name of the municipality under it. Right answers remove the
 marker; misses are recorded and can be played again until none is left.
 Every finished game is added to the player's own results log.

@@ -28,6 +28,7 @@ struct AppState
     std::unique_ptr<RecordSet> MissList;
     std::unique_ptr<RecordSet> RetryList;
     QuestionSet Set; // the municipalities the games ask
+    int ScaleAtStart = 100; // the zoom of every window in this run, in percent
 
     // A path in the program folder; name begins with a separator.
     QString path(const QString &name) const { return AppFolder + name; }

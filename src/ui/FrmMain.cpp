@@ -1,6 +1,7 @@
 #include "ui/FrmMain.h"
 
 #include "app/AppError.h"
+#include "app/DisplayScale.h"
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
@@ -70,7 +71,7 @@ ImageControl *image(QWidget *parent, const QString &picture, const QString &tip,
                     int width, int height)
 {
     auto *control = new ImageControl(parent);
-    control->setPixmap(QPixmap(picture));
+    control->setBuiltInPicture(picture);
     control->setToolTip(tip);
     control->setCursor(Qt::PointingHandCursor);
     Twips::place(control, left, top, width, height);
@@ -284,6 +285,19 @@ void FrmMain::buildMenus()
         speed->setCheckable(true);
     mnuMiddle->setChecked(true);
 
+    mnuScale = mnuSettei->addMenu(QStringLiteral("表示倍率"));
+    mnuScale->setObjectName(QStringLiteral("mnuScale"));
+    scaleChoices = new QActionGroup(this);
+    scaleChoices->setExclusive(true);
+    for (int percent : DisplayScale::Choices) {
+        QAction *entry =
+            item(mnuScale, QStringLiteral("mnuScale%1").arg(percent), QStringLiteral("%1%").arg(percent));
+        entry->setData(percent);
+        entry->setCheckable(true);
+        scaleChoices->addAction(entry);
+    }
+    scaleChoice(DisplayScale::saved())->setChecked(true);
+
     mnuhelpp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     mnuhelpp->setObjectName(QStringLiteral("mnuhelpp"));
     mnuVer = item(mnuhelpp, QStringLiteral("mnuVer"), QStringLiteral("バージョン情報"),
@@ -329,7 +343,19 @@ void FrmMain::connectHandlers()
     connect(mnuFirst, &QAction::triggered, this, guarded([this] { mnuFirst_Click(*this); }));
     connect(mnuMiddle, &QAction::triggered, this, guarded([this] { mnuMiddle_Click(*this); }));
     connect(mnuSlow, &QAction::triggered, this, guarded([this] { mnuSlow_Click(*this); }));
+    connect(scaleChoices, &QActionGroup::triggered, this, [this](QAction *entry) {
+        trap(program.services, this, [&] { mnuScale_Click(*this, entry->data().toInt()); });
+    });
     connect(mnuVer, &QAction::triggered, this, guarded([this] { mnuVer_Click(*this); }));
+}
+
+QAction *FrmMain::scaleChoice(int percent) const
+{
+    const QList<QAction *> entries = scaleChoices->actions();
+    for (QAction *entry : entries)
+        if (entry->data().toInt() == percent)
+            return entry;
+    return nullptr;
 }
 
 QRadioButton *FrmMain::optWhich(int index) const

@@ -96,6 +96,9 @@ public:
     QAction *mnuFirst;
     QAction *mnuMiddle;
     QAction *mnuSlow;
+    QMenu *mnuScale; // 表示倍率: the zoom of every window
+    QActionGroup *scaleChoices;
+    QAction *scaleChoice(int percent) const;
     QMenu *mnuhelpp;
     QAction *mnuVer;
 

@@ -1,6 +1,7 @@
 #include "ui/MainMenus.h"
 
 #include "app/AppError.h"
+#include "app/DisplayScale.h"
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
@@ -106,4 +107,18 @@ void mnuNigate_Click(FrmMain &me)
             return;
         startPractice(me, practice);
     });
+}
+
+void mnuScale_Click(FrmMain &me, int percent)
+{
+    Program &program = me.program;
+    trap(program.services, &me, [&] {
+        DisplayScale::save(percent);
+        // Qt draws the windows at the zoom the program started with.
+        if (percent != program.app.ScaleAtStart)
+            MsgBox(program.services, &me, QStringLiteral("表示倍率は次回の起動時から変わります。"),
+                   MsgButtons::Ok, MsgIcon::Information, AppTitle);
+    });
+    // The tick shows what is remembered, also where remembering failed.
+    me.scaleChoice(DisplayScale::saved())->setChecked(true);
 }

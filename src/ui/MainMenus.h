@@ -8,3 +8,6 @@ void mnuVer_Click(FrmMain &me);
 
 // The learner's record (苦手分析), and from it a practice game.
 void mnuNigate_Click(FrmMain &me);
+
+// 表示倍率: remembers the zoom of every window, which takes effect at the next start.
+void mnuScale_Click(FrmMain &me, int percent);

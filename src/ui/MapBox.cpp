@@ -12,8 +12,7 @@ MapBox::MapBox(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scen
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::NoFocus);
-    for (const Sprite *sprite : {&scene.imgPlane, &scene.imgPlaneL, &scene.imgFirePlane, &scene.imgFPL})
-        m_sprites.insert(sprite->picture(), QPixmap(sprite->picture()));
+    chooseSprites();
     connect(&scene, &MapScene::areaChanged, this, [this](const QRect &twips) {
         update(Twips::toPx(twips).adjusted(-1, -1, 1, 1));
     });
@@ -39,8 +38,24 @@ void MapBox::showAtlasMap(std::shared_ptr<const Atlas::Layout> layout)
     update();
 }
 
+void MapBox::chooseSprites()
+{
+    m_spriteRatio = devicePixelRatioF();
+    for (const Sprite *sprite :
+         {&m_scene.imgPlane, &m_scene.imgPlaneL, &m_scene.imgFirePlane, &m_scene.imgFPL})
+        m_sprites.insert(sprite->picture(), builtInPicture(sprite->picture(), m_spriteRatio));
+}
+
+QPixmap MapBox::spritePicture(const Sprite &sprite) const
+{
+    return m_sprites.value(sprite.picture());
+}
+
 void MapBox::paintEvent(QPaintEvent *event)
 {
+    // Moved to a screen of another pixel ratio: the jets drawn for it.
+    if (devicePixelRatioF() != m_spriteRatio)
+        chooseSprites();
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().window());
@@ -100,7 +115,11 @@ void MapBox::drawSprites(QPainter &painter, const QRect &dirty) const
         if (!sprite->Visible())
             continue;
         const QRect box = Twips::toPx(sprite->rect());
-        if (box.intersects(dirty))
-            painter.drawPixmap(box.topLeft(), m_sprites.value(sprite->picture()));
+        if (!box.intersects(dirty))
+            continue;
+        const QPixmap picture = m_sprites.value(sprite->picture());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              picture.devicePixelRatio() != devicePixelRatioF());
+        painter.drawPixmap(box.topLeft(), picture);
     }
 }

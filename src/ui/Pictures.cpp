@@ -43,16 +43,31 @@ bool samePicture(const QImage &big, const QImage &small)
 
 } // namespace
 
-QPixmap loadDoublePicture(const QString &path, const QImage &picture)
+QString doublePicturePath(const QString &path)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString doubled =
-        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x") + suffix;
-    QImageReader reader(doubled);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x") + suffix;
+}
+
+QPixmap loadDoublePicture(const QString &path, const QImage &picture)
+{
+    QImageReader reader(doublePicturePath(path));
     QImage image = reader.read();
     if (image.isNull() || image.size() != picture.size() * 2 || !samePicture(image, picture))
         return QPixmap();
     image.setDevicePixelRatio(2);
     return QPixmap::fromImage(image);
+}
+
+QPixmap builtInPicture(const QString &resource, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1) {
+        QImage doubled(doublePicturePath(resource));
+        if (!doubled.isNull()) {
+            doubled.setDevicePixelRatio(2);
+            return QPixmap::fromImage(doubled);
+        }
+    }
+    return QPixmap(resource);
 }

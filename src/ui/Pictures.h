@@ -13,3 +13,12 @@ QPixmap loadPictureFile(const QString &path);
 // unreadable, corrupt, not twice the size or not the same picture: the
 // picture itself is shown then.
 QPixmap loadDoublePicture(const QString &path, const QImage &picture);
+
+// The name of the drawing at twice the resolution of the picture at path:
+// "@2x" before its extension.
+QString doublePicturePath(const QString &path);
+
+// A picture built into the program, for a screen with devicePixelRatio device
+// pixels to a pixel: where that is more than one, its drawing at twice the
+// resolution, shown at the picture's size.
+QPixmap builtInPicture(const QString &resource, qreal devicePixelRatio);

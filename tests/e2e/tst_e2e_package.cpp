@@ -124,7 +124,7 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
     QVERIFY2(runTool("dpkg-deb", {"-f", m_deb, "Depends"}, &depends), qPrintable(m_error));
     // Found by shlibdeps, and the run-time needs it cannot see.
     for (const char *needed : {"libqt6widgets6", "libqt6multimedia6", "libqt6sql6-sqlite", "qt6-qpa-plugins",
-                               "fonts-ipafont-gothic", "fonts-rocknroll"})
+                               "fonts-ipafont-gothic", "fonts-rocknroll", "qt6-translations-l10n"})
         QVERIFY2(depends.contains(QLatin1String(needed)),
                  qPrintable(QString(needed) + " missing in " + depends));
 

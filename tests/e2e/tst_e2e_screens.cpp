@@ -3,6 +3,7 @@
 #include "Player.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QtTest>
 
 // The game on the common screens of today, under a window manager: the whole
@@ -18,6 +19,7 @@ class TestE2eScreens : public QObject
     void cleanup();
     void playableOnEveryScreen_data();
     void playableOnEveryScreen();
+    void zoomedWindowsOnTheScreen();
 
   private:
     QImage m_shot;
@@ -128,6 +130,48 @@ void TestE2eScreens::playableOnEveryScreen()
     }
     QVERIFY2(shown, "marker 1 never showed at its place");
     QVERIFY2(hidden, "marker 1 did not blink");
+    desktop.kill();
+}
+
+// A player on 1920 x 1080 who chose 150 %: the program starts at that zoom,
+// and the main and record windows stand wholly on the screen, frames included.
+void TestE2eScreens::zoomedWindowsOnTheScreen()
+{
+    const QRect screen(0, 0, 1920, 1080);
+    Desktop desktop(screen.size());
+    QVERIFY2(desktop.start(), desktop.error());
+    {
+        // The remembered name lets Enter alone pass the name dialog.
+        QSettings settings(desktop.settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Startup/chkname"), QStringLiteral("true"));
+        settings.setValue(QStringLiteral("Startup/txtname"), QStringLiteral("taro"));
+        settings.setValue(QStringLiteral("Startup/scale"), QStringLiteral("150"));
+    }
+    QVERIFY2(desktop.launch(), desktop.error());
+    const QString login = desktop.waitForWindow(QStringLiteral("ログイン"));
+    QVERIFY2(!login.isEmpty() && desktop.focus(login), desktop.error());
+    QVERIFY2(desktop.key(QStringLiteral("Return")) && desktop.waitUntilGone(login), desktop.error());
+    const QString main = desktop.waitForWindow(QStringLiteral("Zunkera"));
+    QVERIFY2(!main.isEmpty(), desktop.error());
+    m_shot = desktop.screenshot();
+
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
+    };
+    // The client area of 1028 pixels drawn 1.5 times as wide.
+    const QRect window = desktop.geometry(main);
+    QVERIFY2(qAbs(window.width() - 1542) <= 1, where(window).constData());
+    const QRect frame = desktop.frame(main);
+    QVERIFY2(screen.contains(frame), where(frame).constData());
+
+    QVERIFY2(desktop.focus(main) && desktop.key(QStringLiteral("F5")), desktop.error());
+    const QString record = desktop.waitForWindow(QStringLiteral("苦手分析"));
+    QVERIFY2(!record.isEmpty(), desktop.error());
+    // Its frame arrives with the window manager's first move, and the window is placed again by it.
+    QTRY_VERIFY_WITH_TIMEOUT(screen.contains(desktop.frame(record)), 5000);
+    m_shot = desktop.screenshot();
+    const QRect recordFrame = desktop.frame(record);
+    QVERIFY2(recordFrame.height() > screen.height() * 3 / 4, where(recordFrame).constData());
     desktop.kill();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/Twips.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
@@ -140,6 +142,10 @@ private slots:
         QTest::newRow("mnuFirst") << "mnuFirst" << "高速" << QKeySequence();
         QTest::newRow("mnuMiddle") << "mnuMiddle" << "中速" << QKeySequence();
         QTest::newRow("mnuSlow") << "mnuSlow" << "低速" << QKeySequence();
+        QTest::newRow("mnuScale100") << "mnuScale100" << "100%" << QKeySequence();
+        QTest::newRow("mnuScale125") << "mnuScale125" << "125%" << QKeySequence();
+        QTest::newRow("mnuScale150") << "mnuScale150" << "150%" << QKeySequence();
+        QTest::newRow("mnuScale200") << "mnuScale200" << "200%" << QKeySequence();
         QTest::newRow("mnuVer") << "mnuVer" << "バージョン情報" << QKeySequence(Qt::CTRL | Qt::Key_V);
     }
 
@@ -163,6 +169,74 @@ private slots:
             titles << menu->title();
         QCOMPARE(titles, QStringList({"ファイル", "モード選択", "設定", "ヘルプ"}));
         QCOMPARE(game.main.mnuOption->title(), QStringLiteral("ジェット機"));
+        QCOMPARE(game.main.mnuScale->title(), QStringLiteral("表示倍率"));
+        QVERIFY(game.main.mnuSettei->actions().contains(game.main.mnuScale->menuAction()));
+    }
+
+    // The zoom is remembered for the next start, which is when Qt takes it;
+    // the player is told so whenever the choice differs from this run's.
+    void zoomRememberedForTheNextStart()
+    {
+        GameFixture game;
+        FrmMain &m = game.main;
+        const auto stored = [] {
+            return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora"))
+                .value(QStringLiteral("Startup/scale"));
+        };
+        const auto ticked = [&m] {
+            QList<int> percents;
+            for (QAction *entry : m.scaleChoices->actions())
+                if (entry->isChecked())
+                    percents << entry->data().toInt();
+            return percents;
+        };
+        QCOMPARE(ticked(), QList<int>{100});
+        QVERIFY(!stored().isValid());
+        const QString later = QStringLiteral("表示倍率は次回の起動時から変わります。");
+
+        m.scaleChoice(150)->trigger();
+        QCOMPARE(stored().toString(), QStringLiteral("150"));
+        QCOMPARE(ticked(), QList<int>{150});
+        QCOMPARE(game.messages(), QStringList{later});
+        QCOMPARE(game.fake.messages.shown.last().icon, MsgIcon::Information);
+        QCOMPARE(game.fake.messages.shown.last().title, QStringLiteral("Zunkera"));
+
+        // Back to the zoom of this run: nothing changes at the next start.
+        game.fake.messages.clear();
+        m.scaleChoice(100)->trigger();
+        QCOMPARE(stored().toString(), QStringLiteral("100"));
+        QCOMPARE(ticked(), QList<int>{100});
+        QCOMPARE(game.messages(), QStringList());
+
+        // A run started at 200 % is told about 100 %, not about 200 %.
+        game.program.app.ScaleAtStart = 200;
+        m.scaleChoice(200)->trigger();
+        QCOMPARE(game.messages(), QStringList());
+        m.scaleChoice(100)->trigger();
+        QCOMPARE(game.messages(), QStringList{later});
+        game.program.app.ScaleAtStart = 100;
+
+        // A store that cannot be written: the failure is shown, the tick stays
+        // on what is remembered.
+        game.fake.messages.clear();
+        const QString file =
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora")).fileName();
+        QVERIFY(QDir().mkpath(file + QStringLiteral(".lock")));
+        m.scaleChoice(125)->trigger();
+        QCOMPARE(game.messages(),
+                 QStringList{
+                     QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。").arg(file)});
+        QCOMPARE(ticked(), QList<int>{100});
+        QCOMPARE(stored().toString(), QStringLiteral("100"));
+        QVERIFY(QDir().rmdir(file + QStringLiteral(".lock")));
+
+        // During a game too: the jet flies on and the answer box keeps the focus.
+        game.start(0);
+        QVERIFY(m.Timer1->isActive());
+        m.scaleChoice(150)->trigger();
+        QCOMPARE(ticked(), QList<int>{150});
+        QVERIFY(m.Timer1->isActive());
+        QCOMPARE(m.focusWidget(), m.Text1);
     }
 
     void loadOpensTheSixPlayersInOrder()

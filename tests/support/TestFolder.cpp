@@ -8,9 +8,9 @@
 TestFolder::TestFolder()
 {
     const QDir program(QStringLiteral(ZUNKERA_PROGRAM_DIR));
-    const QStringList files = {"kestoradaze.mdb", "kestoraken.jpg", "shou.jpg",   "good2.WAV",
-                               "beste.WAV",       "COMPLETE.WAV",   "bad.wav",    "dialog.WAV",
-                               "drop.WAV",        "japan.atlas"};
+    const QStringList files = {"kestoradaze.mdb", "kestoraken.jpg", "kestoraken@2x.jpg", "shou.jpg",
+                               "good2.WAV",       "beste.WAV",      "COMPLETE.WAV",      "bad.wav",
+                               "dialog.WAV",      "drop.WAV",       "japan.atlas"};
     for (const QString &name : files) {
         if (!QFile::copy(program.filePath(name), file(name)))
             qFatal("TestFolder: cannot copy %s", qPrintable(program.filePath(name)));

@@ -67,6 +67,36 @@ class TestDoublePicture : public QObject
         QVERIFY(!loadDoublePicture(shipped, map).isNull());
         QVERIFY(loadDoublePicture(shipped, map.mirrored(true, false)).isNull());
     }
+
+    // The jets and buttons built into the program, by the screen's pixel ratio.
+    void builtInPictureByTheScreen_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<qreal>("pictureRatio");
+        QTest::newRow("button at 1") << ":/retry.png" << 1.0 << QSize(77, 32) << 1.0;
+        QTest::newRow("button at 1.25") << ":/retry.png" << 1.25 << QSize(154, 64) << 2.0;
+        QTest::newRow("button at 1.5") << ":/retry-misses.png" << 1.5 << QSize(154, 64) << 2.0;
+        QTest::newRow("button at 2") << ":/retry-misses.png" << 2.0 << QSize(154, 64) << 2.0;
+        QTest::newRow("jet at 1") << ":/plane-left-burning.png" << 1.0 << QSize(32, 32) << 1.0;
+        QTest::newRow("jet at 3") << ":/plane-left-burning.png" << 3.0 << QSize(64, 64) << 2.0;
+        // Without a double drawing the picture itself.
+        QTest::newRow("icon at 2") << ":/airplane-icon.png" << 2.0 << QSize(32, 32) << 1.0;
+    }
+
+    void builtInPictureByTheScreen()
+    {
+        QFETCH(QString, resource);
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        QFETCH(qreal, pictureRatio);
+        const QPixmap picture = builtInPicture(resource, ratio);
+        QCOMPARE(picture.size(), pixels);
+        QCOMPARE(picture.devicePixelRatio(), pictureRatio);
+        // Always shown at the size of the picture itself.
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(QPixmap(resource).size()));
+    }
 };
 
 QTEST_MAIN(TestDoublePicture)
