@@ -367,8 +367,12 @@ bool holds(const QByteArray &old, const InPlacePlan &plan, const QString &before
 {
     QByteArray state = old;
     for (const Write &write : plan.writes) {
-        if (write.bytes.size() > 1 && write.at <= outermostEnd(state))
-            return false;
+        if (write.bytes.size() > 1) {
+            // The reader must stop where the braces say: raw data (\bin) may hold a brace.
+            const qsizetype end = outermostEnd(state);
+            if (write.at <= end || Rtf::plainText(state.left(end + 1)) != Rtf::plainText(state))
+                return false;
+        }
         state = applied(state, write);
         const std::optional<QString> now = Rtf::plainText(state);
         if (!now || (*now != before && *now != after))
@@ -495,9 +499,11 @@ std::optional<InPlacePlan> planInPlace(const QByteArray &old, const QByteArray &
     const std::optional<QString> after = Rtf::plainText(document);
     if (!after)
         return std::nullopt;
-    std::optional<QString> before = Rtf::plainText(old);
+    const std::optional<QString> before = Rtf::plainText(old);
     if (!before)
         return std::nullopt;
+    if (*before == *after)
+        return InPlacePlan{{}, old.size()};
     QByteArray start = old;
     std::vector<Write> first;
     if (outermostEnd(old) < 0 && before->isEmpty()) {
