@@ -78,6 +78,22 @@ int lockWithin(const QString &path, int ms)
     return 0;
 }
 
+// The clear button of the cumulative view.
+int clearLog(const QString &path)
+{
+    try {
+        const LogLock lock(path);
+        ResultsLog::keepBackup(path, path + QStringLiteral(".bak"));
+        RichTextBox box;
+        box.setText(QString());
+        box.SaveFile(path);
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 QStringList tagsIn(const QString &log)
 {
     static const QRegularExpression line(QStringLiteral("^(\\w+ \\d+)\t"), QRegularExpression::MultilineOption);
@@ -252,9 +268,12 @@ private slots:
     void plantedLocksDoNotMatter_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("file in the temporary folder") << QStringLiteral("temporary file");
-        QTest::newRow("link in the temporary folder") << QStringLiteral("temporary link");
-        QTest::newRow("file beside the log") << QStringLiteral("beside");
+        QTest::addColumn<int>("folderMode");
+        // Where the folder took no lock file from a pupil, the lock went to
+        // the temporary folder.
+        QTest::newRow("file in the temporary folder") << QStringLiteral("temporary file") << 0755;
+        QTest::newRow("link in the temporary folder") << QStringLiteral("temporary link") << 0755;
+        QTest::newRow("file beside the log") << QStringLiteral("beside") << 0775;
     }
 
     // Names another account can take first, where copies of the game once
@@ -262,7 +281,8 @@ private slots:
     void plantedLocksDoNotMatter()
     {
         QFETCH(QString, kind);
-        shareFolder(0775);
+        QFETCH(int, folderMode);
+        shareFolder(mode_t(folderMode));
         const QString temporary = oldTemporaryLock(m_log);
         QFile::remove(temporary);
         if (kind == QLatin1String("temporary file"))
@@ -273,8 +293,8 @@ private slots:
             QCOMPARE(Accounts::run(Ben, QStringLiteral("touch"), {m_log + QStringLiteral(".lock")}), 0);
 
         QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--lock"), m_log, QStringLiteral("300")}), 0);
-        QCOMPARE(Accounts::run(Teacher, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Teacher"), "1"}), 0);
-        QCOMPARE(tagsIn(textOf(m_log)), QStringList{QStringLiteral("Teacher 0")});
+        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
+        QCOMPARE(tagsIn(textOf(m_log)), QStringList{QStringLiteral("Anna 0")});
         QFile::remove(temporary);
     }
 
@@ -359,6 +379,30 @@ private slots:
         QCOMPARE(Accounts::run(Ben, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Ben"), "1"}), 1);
         QCOMPARE(tagsIn(textOf(m_log)).size(), 2);
     }
+
+    // The backup a pupil's clear leaves beside the log opens it to no one
+    // the log was closed to.
+    void backupTakesTheLogsRights()
+    {
+        shareFolder(0775, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        QCOMPARE(QProcess::execute(QStringLiteral("setfacl"),
+                                   {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
+                 0);
+        const QString acl = aclOf(m_log);
+        const QString history = textOf(m_log);
+
+        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--clear"), m_log}), 0);
+        const QString backup = m_log + QStringLiteral(".bak");
+        QCOMPARE(textOf(backup), history);
+        QCOMPARE(textOf(m_log), QString());
+        QCOMPARE(aclOf(m_log), acl);
+        // The backup is Anna's: its ACL names her owner entry, the rest is the log's.
+        QCOMPARE(aclOf(backup).remove(QStringLiteral("user:%1:rw-\n").arg(Anna)),
+                 QString(acl).remove(QStringLiteral("user:%1:rw-\n").arg(Anna)));
+        QVERIFY(Accounts::run(Stranger, QStringLiteral("cat"), {backup}) != 0);
+        QVERIFY(Accounts::run(Ben, QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}) != 0);
+        QCOMPARE(Accounts::run(Anna, QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}), 0);
+    }
 };
 
 int main(int argc, char *argv[])
@@ -369,6 +413,8 @@ int main(int argc, char *argv[])
         return appendMany(path, QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
     if (argc == 4 && qstrcmp(argv[1], "--hold") == 0)
         return holdLock(path, atoi(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--clear") == 0)
+        return clearLog(path);
     if (argc == 4 && qstrcmp(argv[1], "--lock") == 0)
         return lockWithin(path, atoi(argv[3]));
     SharedLogTest test;
