@@ -121,12 +121,12 @@ QByteArray readAllOf(int fd, const QString &path)
 class InPlace
 {
 public:
-    InPlace(const QString &path, const QString &target)
-        : m_path(path)
-        , m_fd(::open(encoded(target).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC))
-    {
-        if (m_fd.get() < 0)
-            fail();
+  InPlace(const QString &path, const QString &target)
+      : m_path(path)
+      , m_fd(::open(encoded(target).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC))
+  {
+      if (m_fd.get() < 0)
+          fail();
     }
 
     QByteArray readAll() { return readAllOf(m_fd.get(), m_path); }
@@ -199,7 +199,8 @@ bool canWrite(const QString &target)
 std::optional<QList<QByteArray>> attributeNames(const QString &path, int fd)
 {
     for (;;) {
-        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(encoded(path).constData(), nullptr, 0);
+        const ssize_t size =
+            fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(encoded(path).constData(), nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP ? std::optional<QList<QByteArray>>(QList<QByteArray>()) : std::nullopt;
         QByteArray names(size, Qt::Uninitialized);
@@ -236,7 +237,8 @@ bool keepAttributes(int fd, const QString &model, const struct stat &old)
         if (size < 0)
             return false;
         QByteArray value(size, Qt::Uninitialized);
-        const ssize_t got = ::lgetxattr(encoded(model).constData(), name.constData(), value.data(), size_t(size));
+        const ssize_t got =
+            ::lgetxattr(encoded(model).constData(), name.constData(), value.data(), size_t(size));
         if (got < 0)
             return false;
         value.truncate(got);
@@ -348,8 +350,8 @@ QByteArray fragment(const QString &text)
 {
     static const QByteArray header = Rtf::write(QString()).chopped(OurEnding.size());
     const QByteArray written = Rtf::write(text);
-    return QByteArrayLiteral("{\\pard\\plain\\uc1") + written.mid(header.size()).chopped(OurEnding.size() - 4) +
-           '}';
+    return QByteArrayLiteral("{\\pard\\plain\\uc1") +
+           written.mid(header.size()).chopped(OurEnding.size() - 4) + '}';
 }
 
 QByteArray applied(QByteArray state, const Write &write)
@@ -406,15 +408,17 @@ std::optional<InPlacePlan> appendInside(const QByteArray &old, const QString &be
 
 // A log emptied in place: a brace right after "{\rtf1" ends the document at
 // once; the empty document then goes after it, and that brace gives way last.
-std::optional<InPlacePlan> emptyInPlace(const QByteArray &old, const QByteArray &document, const QString &before)
+std::optional<InPlacePlan> emptyInPlace(const QByteArray &old, const QByteArray &document,
+                                        const QString &before)
 {
     static const QByteArray start = QByteArrayLiteral("{\\rtf1");
     const qsizetype at = start.size();
     if (!old.startsWith(start) || !document.startsWith(start) || document.size() <= at + 1 ||
         (old.size() > at && old[at] >= '0' && old[at] <= '9'))
         return std::nullopt;
-    const InPlacePlan plan{{{at, QByteArrayLiteral("}")}, {at + 1, document.mid(at + 1)}, {at, document.mid(at, 1)}},
-                           document.size()};
+    const InPlacePlan plan{
+        {{at, QByteArrayLiteral("}")}, {at + 1, document.mid(at + 1)}, {at, document.mid(at, 1)}},
+        document.size()};
     if (!holds(old, plan, before, QString()))
         return std::nullopt;
     return plan;
@@ -513,8 +517,8 @@ std::optional<InPlacePlan> planInPlace(const QByteArray &old, const QByteArray &
         first.push_back({0, QByteArrayLiteral("{\\rtf1}")});
         start = applied(old, first.back());
     }
-    std::optional<InPlacePlan> plan = after->isEmpty() ? emptyInPlace(start, document, *before)
-                                                       : appendInside(start, *before, *after);
+    std::optional<InPlacePlan> plan =
+        after->isEmpty() ? emptyInPlace(start, document, *before) : appendInside(start, *before, *after);
     if (!plan)
         return std::nullopt;
     plan->writes.insert(plan->writes.begin(), first.begin(), first.end());
@@ -563,7 +567,7 @@ void wakeUp(int)
 // thread waits.
 class Alarm
 {
-public:
+  public:
     Alarm()
     {
         struct sigaction action = {};
@@ -598,7 +602,7 @@ public:
     // Without a timer the wait polls instead.
     bool armed() const { return m_armed; }
 
-private:
+  private:
     struct sigaction m_old = {};
     sigset_t m_oldMask = {};
     timer_t m_timer = {};
@@ -635,7 +639,8 @@ int lockBefore(int fd, const QDeadlineTimer &deadline)
 int openForLock(const QString &path, const QString &target)
 {
     if (ResultsLog::isAbsent(path)) {
-        const int fd = ::open(encoded(target).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(encoded(target).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             throw Errors::fileAccess(path, reason(errno));
         return fd;

@@ -23,7 +23,8 @@ bool available()
         return false;
     QProcess setpriv;
     setpriv.start(QStringLiteral("setpriv"), {QStringLiteral("--version")});
-    return setpriv.waitForFinished() && setpriv.exitStatus() == QProcess::NormalExit && setpriv.exitCode() == 0;
+    return setpriv.waitForFinished() && setpriv.exitStatus() == QProcess::NormalExit &&
+           setpriv.exitCode() == 0;
 }
 
 void start(QProcess &process, uid_t account, const QString &program, const QStringList &arguments)

@@ -452,13 +452,15 @@ void TestRtfBox::saveInPlaceIsWholeAtEveryStep_data()
     const QByteArray legacy = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-log.rtf"));
     const QByteArray wordProcessor = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/wordprocessor.rtf"));
     const QByteArray rawShiftJis = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-raw-sjis.rtf"));
-    for (const auto &[name, bytes] : {std::pair{"old-format log", legacy}, std::pair{"word processor", wordProcessor},
-                                      std::pair{"raw Shift-JIS", rawShiftJis}}) {
+    for (const auto &[name, bytes] :
+         {std::pair{"old-format log", legacy}, std::pair{"word processor", wordProcessor},
+          std::pair{"raw Shift-JIS", rawShiftJis}}) {
         const QString old = Rtf::plainText(bytes).value();
         QTest::addRow("%s, appended", name) << bytes << old + entry;
         QTest::addRow("%s, cleared", name) << bytes << QString();
     }
-    QTest::newRow("no last paragraph mark") << QByteArray("{\\rtf1\\ansi history}") << QStringLiteral("history\nx");
+    QTest::newRow("no last paragraph mark")
+        << QByteArray("{\\rtf1\\ansi history}") << QStringLiteral("history\nx");
     QTest::newRow("ours, cleared") << Rtf::write(QStringLiteral("a\nb")) << QString();
     QTest::newRow("ours, cleared twice") << Rtf::write(QString()) << QString();
     QTest::newRow("white space only") << QByteArray("\r\n   \r\n") << entry;
@@ -498,7 +500,8 @@ void TestRtfBox::saveInPlaceIsWholeAtEveryStep()
 // Where no such steps exist, the save in place is refused and the log kept.
 void TestRtfBox::saveInPlaceThatWouldTearIsRefused()
 {
-    QVERIFY(!ResultsLog::planInPlace(Rtf::write(QStringLiteral("history")), Rtf::write(QStringLiteral("other"))));
+    QVERIFY(
+        !ResultsLog::planInPlace(Rtf::write(QStringLiteral("history")), Rtf::write(QStringLiteral("other"))));
     QVERIFY(!ResultsLog::planInPlace(QByteArray("not RTF"), Rtf::write(QStringLiteral("entry"))));
 
     const QString folder = file(QStringLiteral("locked"));

@@ -53,12 +53,15 @@ QList<Sample> samples()
     for (int i = 0; i < 200; ++i)
         log += i % 2 ? entry : perfect;
     // As the legacy rich-text control writes a log: Shift-JIS escapes, CR LF, a NUL at the end.
-    const QByteArray legacy = QByteArrayLiteral(
-        "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041{\\fonttbl{\\f0\\fnil\\fcharset128 "
-        "\\'82\\'6c\\'82\\'72;}}\r\n\\viewkind4\\uc1\\pard\\lang1041\\f0\\fs18 \\par\r\n"
-        "\\'8e\\'52\\'93\\'63\\tab 2024/05/07\\tab 9:05:07\\par\r\n}\r\n") + '\0';
+    const QByteArray legacy =
+        QByteArrayLiteral(
+            "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041{\\fonttbl{\\f0\\fnil\\fcharset128 "
+            "\\'82\\'6c\\'82\\'72;}}\r\n\\viewkind4\\uc1\\pard\\lang1041\\f0\\fs18 \\par\r\n"
+            "\\'8e\\'52\\'93\\'63\\tab 2024/05/07\\tab 9:05:07\\par\r\n}\r\n") +
+        '\0';
     const QString legacyText = QStringLiteral("\n山田\t2024/05/07\t9:05:07");
-    const QByteArray twice = savedInPlace(savedInPlace(legacy, legacyText + entry), legacyText + entry + perfect);
+    const QByteArray twice =
+        savedInPlace(savedInPlace(legacy, legacyText + entry), legacyText + entry + perfect);
     return {
         {"old-format log appended in place twice", legacyText + entry + perfect, twice},
         {"empty", QString()},

@@ -96,7 +96,8 @@ int clearLog(const QString &path)
 
 QStringList tagsIn(const QString &log)
 {
-    static const QRegularExpression line(QStringLiteral("^(\\w+ \\d+)\t"), QRegularExpression::MultilineOption);
+    static const QRegularExpression line(QStringLiteral("^(\\w+ \\d+)\t"),
+                                         QRegularExpression::MultilineOption);
     QStringList tags;
     for (auto it = line.globalMatch(log); it.hasNext();)
         tags << it.next().captured(1);
@@ -189,10 +190,11 @@ class SharedLogTest : public QObject
 
     QStringList folderFiles() const
     {
-        return QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                        QDir::NoDotAndDotDot);
     }
 
-private slots:
+  private slots:
     void init()
     {
         if (!Accounts::available())
@@ -261,7 +263,8 @@ private slots:
 
         QCOMPARE(folderFiles(), QStringList{QStringLiteral("Wmiss.rtf")});
         QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--lock"), m_log, QStringLiteral("300")}), 0);
-        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
+        QCOMPARE(
+            Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
         QCOMPARE(tagsIn(textOf(m_log)), QStringList{QStringLiteral("Anna 0")});
     }
 
@@ -288,12 +291,15 @@ private slots:
         if (kind == QLatin1String("temporary file"))
             QCOMPARE(Accounts::run(Stranger, QStringLiteral("touch"), {temporary}), 0);
         else if (kind == QLatin1String("temporary link"))
-            QCOMPARE(Accounts::run(Stranger, QStringLiteral("ln"), {QStringLiteral("-s"), "/nowhere", temporary}), 0);
+            QCOMPARE(
+                Accounts::run(Stranger, QStringLiteral("ln"), {QStringLiteral("-s"), "/nowhere", temporary}),
+                0);
         else
             QCOMPARE(Accounts::run(Ben, QStringLiteral("touch"), {m_log + QStringLiteral(".lock")}), 0);
 
         QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--lock"), m_log, QStringLiteral("300")}), 0);
-        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
+        QCOMPARE(
+            Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
         QCOMPARE(tagsIn(textOf(m_log)), QStringList{QStringLiteral("Anna 0")});
         QFile::remove(temporary);
     }
@@ -357,16 +363,18 @@ private slots:
     {
         QFETCH(uint, saver);
         shareFolder(0755);
-        QCOMPARE(QProcess::execute(QStringLiteral("setfacl"),
-                                   {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("setfacl"),
+                              {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
+            0);
         QCOMPARE(::setxattr(QFile::encodeName(m_log).constData(), "user.zunkera", "kept", 4, 0), 0);
         const QString acl = aclOf(m_log);
         QVERIFY2(acl.contains(QStringLiteral("user:%1:rw-").arg(Anna)), qPrintable(acl));
         struct stat before;
         QCOMPARE(::stat(QFile::encodeName(m_log).constData(), &before), 0);
 
-        QCOMPARE(Accounts::run(saver, self(), {QStringLiteral("--append"), m_log, accountName(saver), "1"}), 0);
+        QCOMPARE(Accounts::run(saver, self(), {QStringLiteral("--append"), m_log, accountName(saver), "1"}),
+                 0);
         struct stat after;
         QCOMPARE(::stat(QFile::encodeName(m_log).constData(), &after), 0);
         QCOMPARE(aclOf(m_log), acl);
@@ -375,8 +383,10 @@ private slots:
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(attribute(m_log, "user.zunkera"), QByteArrayLiteral("kept"));
 
-        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
-        QCOMPARE(Accounts::run(Ben, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Ben"), "1"}), 1);
+        QCOMPARE(
+            Accounts::run(Anna, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Anna"), "1"}), 0);
+        QCOMPARE(Accounts::run(Ben, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Ben"), "1"}),
+                 1);
         QCOMPARE(tagsIn(textOf(m_log)).size(), 2);
     }
 
@@ -385,9 +395,10 @@ private slots:
     void backupTakesTheLogsRights()
     {
         shareFolder(0775, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
-        QCOMPARE(QProcess::execute(QStringLiteral("setfacl"),
-                                   {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("setfacl"),
+                              {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
+            0);
         const QString acl = aclOf(m_log);
         const QString history = textOf(m_log);
 
@@ -400,8 +411,11 @@ private slots:
         QCOMPARE(aclOf(backup).remove(QStringLiteral("user:%1:rw-\n").arg(Anna)),
                  QString(acl).remove(QStringLiteral("user:%1:rw-\n").arg(Anna)));
         QVERIFY(Accounts::run(Stranger, QStringLiteral("cat"), {backup}) != 0);
-        QVERIFY(Accounts::run(Ben, QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}) != 0);
-        QCOMPARE(Accounts::run(Anna, QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}), 0);
+        QVERIFY(Accounts::run(Ben, QStringLiteral("sh"),
+                              {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}) != 0);
+        QCOMPARE(Accounts::run(Anna, QStringLiteral("sh"),
+                               {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}),
+                 0);
     }
 };
 
