@@ -77,5 +77,5 @@ public:
     LogLock &operator=(const LogLock &) = delete;
 
 private:
-  int m_fd = -1;
+    int m_fd = -1;
 };
