@@ -567,7 +567,7 @@ void wakeUp(int)
 // thread waits.
 class Alarm
 {
-  public:
+public:
     Alarm()
     {
         struct sigaction action = {};
@@ -602,7 +602,7 @@ class Alarm
     // Without a timer the wait polls instead.
     bool armed() const { return m_armed; }
 
-  private:
+private:
     struct sigaction m_old = {};
     sigset_t m_oldMask = {};
     timer_t m_timer = {};
