@@ -492,8 +492,17 @@ void keepBackup(const QString &path, const QString &backupPath)
     const QString target = trustedTarget(backupPath);
     refuseOddFiles(backupPath, QFileInfo(backupPath));
     QString noNewFile;
-    if (replace(backupPath, target, bytes, trustedTarget(path), false, noNewFile) == Replaced::NoNewFile)
+    if (replace(backupPath, target, bytes, trustedTarget(path), false, noNewFile) != Replaced::NoNewFile)
+        return;
+    // A folder that takes no new file may hold a writable backup. Written
+    // over, it may be cut short by a kill, while the log is still whole.
+    if (isAbsent(backupPath) || !canWrite(target))
         throw Errors::fileAccess(backupPath, noNewFile);
+    InPlace file(backupPath, target);
+    file.write(bytes, 0);
+    file.truncate(bytes.size());
+    file.sync();
+    file.close();
 }
 
 std::optional<InPlacePlan> planInPlace(const QByteArray &old, const QByteArray &document)

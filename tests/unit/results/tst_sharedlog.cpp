@@ -417,6 +417,33 @@ class SharedLogTest : public QObject
                                {QStringLiteral("-c"), QStringLiteral("echo x >> ") + backup}),
                  0);
     }
+
+    // A pupil may clear a log in the teacher's folder only where a backup can
+    // be kept: over a backup the group may write, never without one.
+    void clearWhereThePupilMakesNoFile()
+    {
+        shareFolder(0755, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        const QByteArray history = bytesOf(m_log);
+        const QString backup = m_log + QStringLiteral(".bak");
+
+        QProcess anna;
+        start(anna, Anna, self(), {QStringLiteral("--clear"), m_log});
+        QVERIFY(anna.waitForFinished());
+        QCOMPARE(anna.exitCode(), 1);
+        QVERIFY2(anna.readAllStandardError().contains(QFile::encodeName(backup)), "the message names the backup");
+        QCOMPARE(bytesOf(m_log), history);
+        QVERIFY(!QFileInfo::exists(backup));
+
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(100000, 'x'));
+        }
+        QVERIFY(give(backup, Teacher, 0664));
+        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--clear"), m_log}), 0);
+        QCOMPARE(bytesOf(backup), history);
+        QCOMPARE(textOf(m_log), QString());
+    }
 };
 
 int main(int argc, char *argv[])
