@@ -368,18 +368,22 @@ QByteArray applied(QByteArray state, const Write &write)
 bool holds(const QByteArray &old, const InPlacePlan &plan, const QString &before, const QString &after)
 {
     QByteArray state = old;
+    QString reading = before;
     for (const Write &write : plan.writes) {
         if (write.bytes.size() > 1) {
             // The reader must stop where the braces say: raw data (\bin) may hold a brace.
             const qsizetype end = outermostEnd(state);
-            if (write.at <= end || Rtf::plainText(state.left(end + 1)) != Rtf::plainText(state))
+            if (write.at <= end || Rtf::plainText(state.left(end + 1)) != reading)
                 return false;
         }
         state = applied(state, write);
         const std::optional<QString> now = Rtf::plainText(state);
         if (!now || (*now != before && *now != after))
             return false;
+        reading = *now;
     }
+    if (state.size() == plan.size)
+        return reading == after;
     state.truncate(plan.size);
     return Rtf::plainText(state) == after;
 }
