@@ -223,6 +223,8 @@ class SharedLogTest : public QObject
         for (int i = 0; i < old; ++i)
             history += entry(QStringLiteral("Old"), i);
         shareFolder(mode_t(folderMode), Rtf::write(history));
+        if (QTest::currentTestFailed())
+            return;
 
         std::vector<std::unique_ptr<QProcess>> copies;
         for (uint player : players) {
@@ -254,6 +256,8 @@ class SharedLogTest : public QObject
     void deadHoldersLockIsFreeForEveryAccount()
     {
         shareFolder(0755);
+        if (QTest::currentTestFailed())
+            return;
         QProcess holder;
         start(holder, Teacher, self(), {QStringLiteral("--hold"), m_log, QStringLiteral("60000")});
         QVERIFY(holder.waitForReadyRead(10000));
@@ -286,6 +290,8 @@ class SharedLogTest : public QObject
         QFETCH(QString, kind);
         QFETCH(int, folderMode);
         shareFolder(mode_t(folderMode));
+        if (QTest::currentTestFailed())
+            return;
         const QString temporary = oldTemporaryLock(m_log);
         QFile::remove(temporary);
         if (kind == QLatin1String("temporary file"))
@@ -320,6 +326,8 @@ class SharedLogTest : public QObject
         QFETCH(uint, linkOwner);
         QFETCH(bool, followed);
         shareFolder(0775);
+        if (QTest::currentTestFailed())
+            return;
         const QString home = m_dir->filePath(QStringLiteral("anna"));
         QVERIFY(QDir().mkdir(home));
         const QString report = home + QStringLiteral("/report.rtf");
@@ -363,6 +371,8 @@ class SharedLogTest : public QObject
     {
         QFETCH(uint, saver);
         shareFolder(0755);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(
             QProcess::execute(QStringLiteral("setfacl"),
                               {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
@@ -395,6 +405,8 @@ class SharedLogTest : public QObject
     void backupTakesTheLogsRights()
     {
         shareFolder(0775, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(
             QProcess::execute(QStringLiteral("setfacl"),
                               {QStringLiteral("-m"), QStringLiteral("u:%1:rw,g::r,o::-").arg(Anna), m_log}),
@@ -423,6 +435,8 @@ class SharedLogTest : public QObject
     void clearWhereThePupilMakesNoFile()
     {
         shareFolder(0755, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray history = bytesOf(m_log);
         const QString backup = m_log + QStringLiteral(".bak");
 
