@@ -19,6 +19,24 @@ QString read(const QByteArray &document)
     return *text;
 }
 
+// Every state the plan passes through reads as the old log or the new one.
+void appendHolds(const QByteArray &before, const ResultsLog::InPlacePlan &plan, const QString &old,
+                 const QString &appended)
+{
+    QByteArray state = before;
+    for (const ResultsLog::Write &write : plan.writes) {
+        if (state.size() < write.at + write.bytes.size())
+            state.resize(write.at + write.bytes.size());
+        state.replace(write.at, write.bytes.size(), write.bytes);
+        const QString now = read(state.left(std::max(plan.size, before.size())));
+        if (now != old && now != appended)
+            std::abort();
+    }
+    state.truncate(plan.size);
+    if (read(state) != appended)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -41,19 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (read(document) != appended)
         std::abort();
 
-    const QByteArray before = Rtf::write(*old);
-    const ResultsLog::InPlacePlan plan = ResultsLog::planInPlace(before, document);
-    QByteArray state = before;
-    for (const ResultsLog::Write &write : plan.writes) {
-        if (state.size() < write.at + write.bytes.size())
-            state.resize(write.at + write.bytes.size());
-        state.replace(write.at, write.bytes.size(), write.bytes);
-        const QString now = read(state.left(std::max(plan.size, before.size())));
-        if (now != *old && now != appended)
+    // The fuzzer's bytes themselves as the log, then the log as this program writes it.
+    const QByteArray logs[] = {bytes, Rtf::write(*old)};
+    for (const QByteArray &before : logs) {
+        const std::optional<ResultsLog::InPlacePlan> plan = ResultsLog::planInPlace(before, document);
+        // Another program's document may have no such steps: then the save is refused.
+        if (!plan && &before == &logs[0])
+            continue;
+        if (!plan)
             std::abort();
+        appendHolds(before, *plan, *old, appended);
     }
-    state.truncate(plan.size);
-    if (read(state) != appended)
-        std::abort();
     return 0;
 }

@@ -3,10 +3,9 @@
 #include "app/AppError.h"
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QString>
 
-#include <memory>
+#include <optional>
 #include <vector>
 
 // The results log on disk: the player's history, so every way of reading or
@@ -17,20 +16,30 @@ namespace ResultsLog {
 bool isAbsent(const QString &path);
 
 // The bytes of the file at path. Fails naming the file if it is missing, a
-// link to nothing, not a regular file (a pipe would block, a device never
-// end), or unreadable.
+// link to nothing or a link another account planted, not a regular file (a
+// pipe would block, a device never end), or unreadable.
 QByteArray read(const QString &path);
 
 // Replaces the file's bytes by document. Normally a new file replaces the old
-// one in one step; the file keeps its permissions, owner and group. Where the
-// folder takes no new file, or the owner cannot be kept, the file is written
-// in place instead. Fails with the system's reason, leaving the file as it
-// was; never replaces a link, a missing link target or anything but a
-// regular file.
+// one in one step; the file keeps its permissions, ACL, extended attributes,
+// owner and group. Where the folder takes no new file, or the owner or the
+// attributes cannot be kept, the file is written in place instead, in steps
+// that each leave it reading as the old log or the new one, or not at all if
+// no such steps exist. Fails with the system's reason, leaving the file as it
+// was; never replaces a link, a missing link target or anything but a regular
+// file, and never follows a link that neither the player nor the folder's
+// owner made.
 void save(const QString &path, const QByteArray &document);
 
+// Copies the log at path to backupPath before the log is cleared, with the
+// log's permissions and ACL. An older backup is kept where the log holds no
+// text, so that clearing twice does not lose the history.
+void keepBackup(const QString &path, const QString &backupPath);
+
 // How a save in place turns the old bytes into the new document: writes in
-// this order, each on disk before the next, then the file cut to size.
+// this order, each on disk before the next, then the file cut to size. Every
+// write of more than one byte lands past the end of the document the file
+// holds at that moment, where no reader looks.
 struct Write
 {
     qsizetype at;
@@ -41,17 +50,24 @@ struct InPlacePlan
     std::vector<Write> writes;
     qsizetype size;
 };
-InPlacePlan planInPlace(const QByteArray &old, QByteArray document);
+// Nothing where no such writes turn old into a document reading as document
+// does: then the save is refused.
+std::optional<InPlacePlan> planInPlace(const QByteArray &old, const QByteArray &document);
 
 AppError danglingLink(const QString &path, const QString &target);
 AppError notRegular(const QString &path);
 AppError busy(const QString &path);
+AppError untrustedLink(const QString &path);
+AppError notInPlace(const QString &path);
 
 } // namespace ResultsLog
 
-// Keeps every other copy of the game from reading or writing the log while it
-// lives, so that read, append and save are one step across processes. Waits a
-// few seconds for another holder; fails if it is still held then.
+// Keeps every other copy of the game, of any account, from reading or writing
+// the log while it lives, so that read, append and save are one step across
+// processes. The lock is on the log file itself: nothing is left behind by a
+// copy that dies, and no file another account makes can take it. Waits a few
+// seconds for another holder; fails if it is still held then. A log that is
+// not there is made empty first, so that there is a file to lock.
 class LogLock
 {
 public:
@@ -60,11 +76,6 @@ public:
     LogLock(const LogLock &) = delete;
     LogLock &operator=(const LogLock &) = delete;
 
-    // Where the lock of a log lives: beside it, or in the temporary folder if
-    // the log's folder takes no new files.
-    static QString lockPathBeside(const QString &logPath);
-    static QString lockPathElsewhere(const QString &logPath);
-
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
 };

@@ -133,6 +133,8 @@ void FrmSEISEKI::cmdCLEAR_Click()
         Ric1->setText(QString());
         // Not while another copy of the game is appending: its entry would come back.
         const LogLock lock(logPath());
+        // One click empties every player's history: the history stays beside it.
+        ResultsLog::keepBackup(logPath(), logPath() + QStringLiteral(".bak"));
         Ric1->SaveFile(logPath());
     });
 }

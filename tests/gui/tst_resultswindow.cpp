@@ -250,6 +250,7 @@ void TestResultsWindow::clearEmptiesTheLog()
 {
     Fixture f;
     f.writeLog(entry(QStringLiteral("太郎"), QStringLiteral("表町\t")));
+    const QByteArray history = f.logBytes();
     f.openCurrentView(QStringLiteral("current entry"));
     QTest::mouseClick(f.window->cmdRuikei, Qt::LeftButton);
 
@@ -260,10 +261,24 @@ void TestResultsWindow::clearEmptiesTheLog()
     verifyCumulativeView(*f.window);
     QFile emptyLog(QStringLiteral(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
     QVERIFY(emptyLog.open(QIODevice::ReadOnly));
-    QCOMPARE(f.logBytes(), emptyLog.readAll());
+    const QByteArray empty = emptyLog.readAll();
+    QCOMPARE(f.logBytes(), empty);
+    const QString backup = QStringLiteral("Wmiss.rtf.bak");
+    QCOMPARE(f.folder.read(backup), history);
 
     f.window->enterCumulativeView();
     QCOMPARE(f.window->Ric1->text(), QString());
+
+    // A second click on the empty log keeps the history it backed up.
+    QTest::mouseClick(f.window->cmdCLEAR, Qt::LeftButton);
+    QCOMPARE(f.folder.read(backup), history);
+    // A log with entries again replaces the older backup.
+    f.writeLog(entry(QStringLiteral("花子"), QStringLiteral("裏町\t")));
+    const QByteArray newer = f.logBytes();
+    QTest::mouseClick(f.window->cmdCLEAR, Qt::LeftButton);
+    QVERIFY(f.fake.messages.shown.isEmpty());
+    QCOMPARE(f.folder.read(backup), newer);
+    QCOMPARE(f.logBytes(), empty);
 }
 
 void TestResultsWindow::clearFailureKeepsTheFile()

@@ -8,6 +8,7 @@
 #include "ui/RichTextBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,8 +75,8 @@ class LogLockTest : public QObject
     void twoCopiesLoseNoEntry_data()
     {
         QTest::addColumn<bool>("folderLocked");
-        QTest::newRow("log beside its lock") << false;
-        // The lock goes elsewhere, and every save is written in place.
+        QTest::newRow("folder takes new files") << false;
+        // Every save is written in place.
         QTest::newRow("folder takes no new files") << true;
     }
 
@@ -121,8 +122,9 @@ class LogLockTest : public QObject
                 expected << QStringLiteral("%1 %2").arg(tag).arg(i);
             QCOMPARE(mine, expected);
         }
-        QVERIFY(!QFile::exists(LogLock::lockPathBeside(path)));
-        QVERIFY(!QFile::exists(LogLock::lockPathElsewhere(path)));
+        // The lock is the log's own: no file is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Wmiss.rtf")});
     }
 
     // A second copy waits for the first to finish its save, then saves after it.
@@ -155,7 +157,7 @@ class LogLockTest : public QObject
         QCOMPARE(failureOf([&] { LogLock lock(path, 200); }), ResultsLog::busy(path).description());
         holder.kill();
         QVERIFY(holder.waitForFinished());
-        // A holder that died leaves its lock behind; the next copy takes it over.
+        // A holder that died holds nothing any more: the next copy takes the lock at once.
         QCOMPARE(failureOf([&] { LogLock lock(path, 200); }), QString());
     }
 };

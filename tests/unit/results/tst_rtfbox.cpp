@@ -154,8 +154,9 @@ private slots:
     void linkToALogIsFollowed();
     void saveIntoAFolderThatTakesNoNewFile_data();
     void saveIntoAFolderThatTakesNoNewFile();
-    void appendInPlaceIsWholeAtEveryStep_data();
-    void appendInPlaceIsWholeAtEveryStep();
+    void saveInPlaceIsWholeAtEveryStep_data();
+    void saveInPlaceIsWholeAtEveryStep();
+    void saveInPlaceThatWouldTearIsRefused();
     void saveFailureGivesTheSystemsReason_data();
     void saveFailureGivesTheSystemsReason();
     void sharedLogKeepsOwnerAndGroup_data();
@@ -391,6 +392,10 @@ void TestRtfBox::saveIntoAFolderThatTakesNoNewFile_data()
     QTest::newRow("log another program wrote")
         << QByteArray("{\\rtf1\\ansi history\\par}") << QStringLiteral("history\r\nentry") << false;
     QTest::newRow("clear") << ours << QString() << false;
+    const QByteArray legacy = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-log.rtf"));
+    const QString legacyText = Rtf::plainText(legacy, Rtf::LineBreak::CrLf).value();
+    QTest::newRow("old-format log") << legacy << legacyText + QStringLiteral("\r\nentry") << false;
+    QTest::newRow("old-format log cleared") << legacy << QString() << false;
 }
 
 // The file itself is writable: only its folder refuses the new file that would
@@ -428,46 +433,89 @@ void TestRtfBox::saveIntoAFolderThatTakesNoNewFile()
 
 // A kill can stop a save in place between any two writes, and inside any
 // write of more than one byte: every state the file can be left in must read
-// as the old log or the new one.
-void TestRtfBox::appendInPlaceIsWholeAtEveryStep_data()
+// as the old log or the new one, for a log of any kind.
+void TestRtfBox::saveInPlaceIsWholeAtEveryStep_data()
 {
-    QTest::addColumn<QString>("old");
-    QTest::addColumn<QString>("entry");
-    QTest::newRow("empty log, name in kana") << QString() << QStringLiteral("\nたろう\t2024/05/07");
-    QTest::newRow("name in letters") << QStringLiteral("\nx\n***") << QStringLiteral("\nTaro\tx");
-    QTest::newRow("name with a digit") << QStringLiteral("\nx\n***") << QStringLiteral("\n1\tx");
-    QTest::newRow("name with a space") << QStringLiteral("\nx\n***") << QStringLiteral("\n x");
-    QTest::newRow("name with a backslash") << QStringLiteral("\nx\n***") << QStringLiteral("\n\\{x}");
-    QTest::newRow("name with a brace") << QStringLiteral("\nx\n***") << QStringLiteral("\n}{");
-    QTest::newRow("log ends in a break") << QStringLiteral("x\n") << QStringLiteral("\nx");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("after");
+    const auto ours = [](const char *name, const QString &old, const QString &entry) {
+        QTest::newRow(name) << Rtf::write(old) << old + entry;
+    };
+    ours("empty log, name in kana", QString(), QStringLiteral("\nたろう\t2024/05/07"));
+    ours("name in letters", QStringLiteral("\nx\n***"), QStringLiteral("\nTaro\tx"));
+    ours("name with a digit", QStringLiteral("\nx\n***"), QStringLiteral("\n1\tx"));
+    ours("name with a space", QStringLiteral("\nx\n***"), QStringLiteral("\n x"));
+    ours("name with a backslash", QStringLiteral("\nx\n***"), QStringLiteral("\n\\{x}"));
+    ours("name with a brace", QStringLiteral("\nx\n***"), QStringLiteral("\n}{"));
+    ours("log ends in a break", QStringLiteral("x\n"), QStringLiteral("\nx"));
+    const QString entry = QStringLiteral("\nたろう\t2024/05/07\t9:05:07\n\t表 {ソ}\\\n****");
+    const QByteArray legacy = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-log.rtf"));
+    const QByteArray wordProcessor = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/wordprocessor.rtf"));
+    const QByteArray rawShiftJis = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-raw-sjis.rtf"));
+    for (const auto &[name, bytes] :
+         {std::pair{"old-format log", legacy}, std::pair{"word processor", wordProcessor},
+          std::pair{"raw Shift-JIS", rawShiftJis}}) {
+        const QString old = Rtf::plainText(bytes).value();
+        QTest::addRow("%s, appended", name) << bytes << old + entry;
+        QTest::addRow("%s, cleared", name) << bytes << QString();
+    }
+    QTest::newRow("no last paragraph mark")
+        << QByteArray("{\\rtf1\\ansi history}") << QStringLiteral("history\nx");
+    QTest::newRow("ours, cleared") << Rtf::write(QStringLiteral("a\nb")) << QString();
+    QTest::newRow("ours, cleared twice") << Rtf::write(QString()) << QString();
+    QTest::newRow("white space only") << QByteArray("\r\n   \r\n") << entry;
+    QTest::newRow("zero bytes") << QByteArray() << entry;
 }
 
-void TestRtfBox::appendInPlaceIsWholeAtEveryStep()
+void TestRtfBox::saveInPlaceIsWholeAtEveryStep()
 {
-    QFETCH(QString, old);
-    QFETCH(QString, entry);
-    const QByteArray before = Rtf::write(old);
-    const QByteArray wanted = Rtf::write(old + entry);
-    const ResultsLog::InPlacePlan plan = ResultsLog::planInPlace(before, wanted);
-    QVERIFY2(plan.writes.size() > 1, "an append is not written over the old bytes");
+    QFETCH(QByteArray, before);
+    QFETCH(QString, after);
+    const QString old = Rtf::plainText(before).value();
+    const std::optional<ResultsLog::InPlacePlan> plan = ResultsLog::planInPlace(before, Rtf::write(after));
+    QVERIFY(plan);
     QByteArray state = before;
-    for (const ResultsLog::Write &write : plan.writes) {
-        // Only the bytes of a write within one page are written at once.
-        const qsizetype cuts = write.bytes.size() > 1 ? write.bytes.size() : 1;
+    for (const ResultsLog::Write &write : plan->writes) {
+        // A file with no document yet first takes the smallest one, in a
+        // write too short for a kill to cut.
+        const bool first = &write == &plan->writes.front() && write.bytes == "{\\rtf1}";
+        const qsizetype cuts = write.bytes.size() > 1 && !first ? write.bytes.size() : 1;
         for (qsizetype cut = 1; cut <= cuts; ++cut) {
+            const qsizetype written = first ? write.bytes.size() : cut;
             QByteArray partial = state;
-            if (partial.size() < write.at + cut)
-                partial.resize(write.at + cut);
-            partial.replace(write.at, cut, write.bytes.left(cut));
+            if (partial.size() < write.at + written)
+                partial.resize(write.at + written);
+            partial.replace(write.at, written, write.bytes.left(written));
             const QString read = Rtf::plainText(partial).value_or(QStringLiteral("<not RTF>"));
-            QVERIFY2(read == old || read == old + entry, qPrintable(read));
+            QVERIFY2(read == old || read == after, qPrintable(read));
         }
         if (state.size() < write.at + write.bytes.size())
             state.resize(write.at + write.bytes.size());
         state.replace(write.at, write.bytes.size(), write.bytes);
     }
-    state.truncate(plan.size);
-    QCOMPARE(Rtf::plainText(state), old + entry);
+    state.truncate(plan->size);
+    QCOMPARE(Rtf::plainText(state), after);
+}
+
+// Where no such steps exist, the save in place is refused and the log kept.
+void TestRtfBox::saveInPlaceThatWouldTearIsRefused()
+{
+    QVERIFY(
+        !ResultsLog::planInPlace(Rtf::write(QStringLiteral("history")), Rtf::write(QStringLiteral("other"))));
+    QVERIFY(!ResultsLog::planInPlace(QByteArray("not RTF"), Rtf::write(QStringLiteral("entry"))));
+
+    const QString folder = file(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Wmiss.rtf");
+    const QByteArray old = Rtf::write(QStringLiteral("history"));
+    writeFile(path, old);
+    const LockedFolder locked(folder);
+    if (!locked.ok())
+        QSKIP("this system does not let the test make a folder read-only");
+    RichTextBox box;
+    box.setText(QStringLiteral("rewritten"));
+    QCOMPARE(failure([&] { box.SaveFile(path); }), ResultsLog::notInPlace(path).description());
+    QCOMPARE(readFile(path), old);
 }
 
 void TestRtfBox::saveFailureGivesTheSystemsReason_data()

@@ -1,4 +1,6 @@
+#include "results/ResultsLog.h"
 #include "results/RtfReader.h"
+#include "results/RtfWriter.h"
 #include "ui/RichTextBox.h"
 
 #include <QDir>
@@ -16,7 +18,25 @@ struct Sample
 {
     const char *name;
     QString text;
+    // The file's bytes where they are not what a save of text writes.
+    QByteArray document;
 };
+
+// What a save in place of after leaves in a file that held before.
+QByteArray savedInPlace(const QByteArray &before, const QString &after)
+{
+    const std::optional<ResultsLog::InPlacePlan> plan = ResultsLog::planInPlace(before, Rtf::write(after));
+    if (!plan)
+        qFatal("no save in place");
+    QByteArray state = before;
+    for (const ResultsLog::Write &write : plan->writes) {
+        if (state.size() < write.at + write.bytes.size())
+            state.resize(write.at + write.bytes.size());
+        state.replace(write.at, write.bytes.size(), write.bytes);
+    }
+    state.truncate(plan->size);
+    return state;
+}
 
 QList<Sample> samples()
 {
@@ -32,7 +52,18 @@ QList<Sample> samples()
     QString log;
     for (int i = 0; i < 200; ++i)
         log += i % 2 ? entry : perfect;
+    // As the legacy rich-text control writes a log: Shift-JIS escapes, CR LF, a NUL at the end.
+    const QByteArray legacy =
+        QByteArrayLiteral(
+            "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041{\\fonttbl{\\f0\\fnil\\fcharset128 "
+            "\\'82\\'6c\\'82\\'72;}}\r\n\\viewkind4\\uc1\\pard\\lang1041\\f0\\fs18 \\par\r\n"
+            "\\'8e\\'52\\'93\\'63\\tab 2024/05/07\\tab 9:05:07\\par\r\n}\r\n") +
+        '\0';
+    const QString legacyText = QStringLiteral("\n山田\t2024/05/07\t9:05:07");
+    const QByteArray twice =
+        savedInPlace(savedInPlace(legacy, legacyText + entry), legacyText + entry + perfect);
     return {
+        {"old-format log appended in place twice", legacyText + entry + perfect, twice},
         {"empty", QString()},
         {"entry", entry},
         {"two entries", perfect + entry},
@@ -119,9 +150,15 @@ void TestRtfLibreOffice::initTestCase()
     const QList<Sample> all = samples();
     for (int i = 0; i < all.size(); ++i) {
         const QString path = m_dir.filePath(QStringLiteral("sample%1.rtf").arg(i));
-        RichTextBox box;
-        box.setText(all[i].text);
-        box.SaveFile(path);
+        if (all[i].document.isEmpty()) {
+            RichTextBox box;
+            box.setText(all[i].text);
+            box.SaveFile(path);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(all[i].document);
+        }
         arguments << path;
     }
     const auto others = documents();
