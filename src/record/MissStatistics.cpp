@@ -51,6 +51,8 @@ MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &tow
         index.insert(townNames[i], i);
     }
     QList<QHash<QString, AnswerTally>> answers(townNames.size());
+    // Dates are written out once a town, not once a miss.
+    QList<const PlayedGame *> lastMissed(townNames.size(), nullptr);
     int running = 0;
 
     for (const PlayedGame &game : games) {
@@ -72,9 +74,7 @@ MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &tow
                 continue;
             TownMisses &town = stats.towns[*found];
             ++town.misses;
-            town.lastDate = game.date;
-            town.lastDateText =
-                game.date.isValid() ? game.date.toString(QStringLiteral("yyyy/MM/dd")) : game.dateText;
+            lastMissed[*found] = &game;
             AnswerTally &tally = answers[*found][miss.given];
             ++tally.count;
             tally.lastSeen = ++running;
@@ -82,6 +82,11 @@ MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &tow
     }
 
     for (int i = 0; i < stats.towns.size(); ++i) {
+        if (const PlayedGame *game = lastMissed[i]) {
+            stats.towns[i].lastDate = game->date;
+            stats.towns[i].lastDateText =
+                game->date.isValid() ? game->date.toString(QStringLiteral("yyyy/MM/dd")) : game->dateText;
+        }
         // Among answers given equally often, the latest tells the present confusion.
         const AnswerTally *best = nullptr;
         for (auto it = answers[i].cbegin(); it != answers[i].cend(); ++it) {

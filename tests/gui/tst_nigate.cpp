@@ -616,6 +616,11 @@ void TestNigate::chartLabelsWholeNumbers()
     QVERIFY(line->pointsVisible());
     QVERIFY(line->markerSize() >= 8);
 
+    // Years of games: more marks than room to tell them apart; the line alone.
+    MissChart::show(view, QList<MissChart::Game>(5000, played.first()));
+    QCOMPARE(static_cast<QLineSeries *>(chart->chart()->series().value(0))->count(), 5000);
+    QVERIFY(!static_cast<QLineSeries *>(chart->chart()->series().value(0))->pointsVisible());
+
     // Nothing to show leaves nothing behind.
     MissChart::show(view, {});
     QVERIFY(chart->chart()->series().isEmpty());

@@ -15,6 +15,7 @@ namespace {
 // more of them than fit.
 constexpr int GameLabels = 10;
 constexpr int MissLabels = 6;
+constexpr int MarkedGames = 1000;
 
 // The smallest step of 1, 2 or 5 times a power of ten that labels 0 to span
 // with at most labels numbers.
@@ -73,8 +74,13 @@ extern "C" Q_DECL_EXPORT void zunkeraShowMisses(QWidget *chartView, const QList<
         series->append(i + 1, games[i].misses);
         most = std::max(most, games[i].misses);
     }
-    // Every game a mark of its own, one game alone too.
-    series->setPointsVisible(true);
+    // Every game a mark of its own, one game alone too. Where there are more
+    // games than room to tell their marks apart, the line alone, and not
+    // smoothed: thousands of marks and a smoothed line of thousands of points
+    // only slow the window down.
+    const bool marked = games.size() <= MarkedGames;
+    series->setPointsVisible(marked);
+    static_cast<QChartView *>(chartView)->setRenderHint(QPainter::Antialiasing, marked);
     series->setMarkerSize(9);
     chart->addSeries(series);
     // In the colour the chart's theme gave it.
