@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "ResultsLog.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -72,4 +74,28 @@ bool Player::clickMain(QPoint at)
 {
     const QRect window = m_desktop.geometry(m_main);
     return m_desktop.click(m_main, at + (clientOrigin() - window.topLeft()) / m_desktop.scale());
+}
+
+bool Player::exportRecord(const QString &record, QStringList *lines)
+{
+    if (!m_desktop.focus(record) || !m_desktop.key(QStringLiteral("alt+e")))
+        return false;
+    const QString save = m_desktop.waitForWindow(QStringLiteral("書き出し"), 10000);
+    if (save.isEmpty())
+        return false;
+    QThread::msleep(300);
+    if (!m_desktop.focus(save) || !m_desktop.key(QStringLiteral("Return")) || !m_desktop.waitUntilGone(save))
+        return false;
+    const QString path = m_desktop.workPath(QStringLiteral("home/Documents/苦手分析.csv"));
+    if (!waitForChange(path, QByteArray()))
+        return m_desktop.fail(QStringLiteral("the table was not exported"));
+    const QString told = m_desktop.waitForWindow(QStringLiteral("Zunkera"), 10000, {m_main});
+    if (told.isEmpty() || !m_desktop.focus(told) || !m_desktop.key(QStringLiteral("Return")) ||
+        !m_desktop.waitUntilGone(told))
+        return false;
+    const QByteArray csv = readFile(path);
+    if (!csv.startsWith("\xEF\xBB\xBF"))
+        return m_desktop.fail(QStringLiteral("the CSV has no byte-order mark"));
+    *lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    return true;
 }

@@ -31,6 +31,11 @@ class Player
     bool answerWrong(const QString &text);
     // Ctrl+Q and Yes in the confirmation; the program must end with 0.
     bool quit();
+    // In the learner's record window: Alt+E, Enter in the save dialog (the
+    // proposed name in the documents folder), and Enter in the message that
+    // says where the file went. The lines of the CSV, after its byte-order
+    // mark, which it must have.
+    bool exportRecord(const QString &record, QStringList *lines);
 
     // The top left of the main window's client area (below the menu bar) on
     // screen, in the screen's pixels.

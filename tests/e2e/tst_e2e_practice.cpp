@@ -114,24 +114,8 @@ void TestE2ePractice::recordExportsTheMostMissedFirst()
     const QString record = m_desktop.waitForWindow("苦手分析", 10000);
     QVERIFY2(!record.isEmpty(), m_desktop.error());
 
-    // Alt+E, then Enter saves under the proposed name in the documents folder.
-    QVERIFY2(m_desktop.focus(record) && m_desktop.key("alt+e"), m_desktop.error());
-    const QString save = m_desktop.waitForWindow("書き出し", 10000);
-    QVERIFY2(!save.isEmpty(), m_desktop.error());
-    QTest::qWait(300);
-    QVERIFY2(m_desktop.focus(save) && m_desktop.key("Return") && m_desktop.waitUntilGone(save),
-             m_desktop.error());
-    const QString csvPath = m_desktop.workPath("home/Documents/苦手分析.csv");
-    QVERIFY2(waitForChange(csvPath, QByteArray()), "the table was not exported");
-    // The program says where the file went.
-    const QString told = m_desktop.waitForWindow("Zunkera", 10000, {m_player.mainWindow()});
-    QVERIFY2(!told.isEmpty(), m_desktop.error());
-    QVERIFY2(m_desktop.focus(told) && m_desktop.key("Return") && m_desktop.waitUntilGone(told),
-             m_desktop.error());
-
-    const QByteArray csv = readFile(csvPath);
-    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
+    QStringList lines;
+    QVERIFY2(m_player.exportRecord(record, &lines), m_desktop.error());
     QCOMPARE(lines.size(), 61); // header, 59 rows, and the empty rest after the last break
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
     const auto row = [&](int question, const QString &rest) {

@@ -194,22 +194,8 @@ void TestE2ePrefecture::recordShowsTheMissesOfDouoto()
     const QString record = m_desktop.waitForWindow("苦手分析", 10000);
     QVERIFY2(!record.isEmpty(), m_desktop.error());
     // The export is of the set shown: 道東, the set being played.
-    QVERIFY2(m_desktop.focus(record) && m_desktop.key("alt+e"), m_desktop.error());
-    const QString save = m_desktop.waitForWindow("書き出し", 10000);
-    QVERIFY2(!save.isEmpty(), m_desktop.error());
-    QTest::qWait(300);
-    QVERIFY2(m_desktop.focus(save) && m_desktop.key("Return") && m_desktop.waitUntilGone(save),
-             m_desktop.error());
-    const QString csvPath = m_desktop.workPath("home/Documents/苦手分析.csv");
-    QVERIFY2(waitForChange(csvPath, QByteArray()), "the table was not exported");
-    const QString told = m_desktop.waitForWindow("Zunkera", 10000, {m_player.mainWindow()});
-    QVERIFY2(!told.isEmpty(), m_desktop.error());
-    QVERIFY2(m_desktop.focus(told) && m_desktop.key("Return") && m_desktop.waitUntilGone(told),
-             m_desktop.error());
-    QString csv = QString::fromUtf8(readFile(csvPath));
-    if (csv.startsWith(QChar(0xFEFF)))
-        csv.remove(0, 1);
-    const QStringList lines = csv.split("\r\n");
+    QStringList lines;
+    QVERIFY2(m_player.exportRecord(record, &lines), m_desktop.error());
     QCOMPARE(lines.size(), m_douoto.size() + 2);
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
     QVERIFY2(lines[1].startsWith(m_douoto[6] + ",") && lines[1].endsWith(",2," + today + ",x"),
