@@ -152,19 +152,18 @@ def main():
     if set(shapes) != set(rows):
         sys.exit("the boundary file and the list differ in their municipalities")
 
-    prefecture_names = []
+    # The outlines come one a prefecture, in code order.
+    if len(outlines["features"]) != 47:
+        sys.exit("not 47 prefecture outlines")
     land = {}
-    for feature in outlines["features"]:
-        name = feature["properties"]["N03_001"]
+    for pref, feature in enumerate(outlines["features"], start=1):
         polys = []
         for poly in polygons(feature["geometry"]):
             rings = [simplify(integer_ring(ring), LAND_TOLERANCE) for ring in poly]
             rings = [r for r in rings if len(r) >= 3]
             if rings:
                 polys.append(rings)
-        land.setdefault(name, []).extend(polys)
-        if name not in prefecture_names:
-            prefecture_names.append(name)
+        land[pref] = polys
 
     by_prefecture = {}
     for code in sorted(rows):
@@ -176,7 +175,6 @@ def main():
     index = []
     for pref in range(1, 48):
         codes = by_prefecture[pref]
-        name = rows[codes[0]]["prefecture"]
         # Towns are neighbours where they meet or nearly meet (a corner, or
         # borders simplified apart): on the map they touch.
         cells = {}
@@ -207,9 +205,15 @@ def main():
         for code in codes:
             writer.shape(shapes[code])
         outline = ShapeWriter()
-        outline.shape(land[name])
-        xs = [p[0] for poly in land[name] for ring in poly for p in ring]
-        ys = [p[1] for poly in land[name] for ring in poly for p in ring]
+        outline.shape(land[pref])
+        xs = [p[0] for poly in land[pref] for ring in poly for p in ring]
+        ys = [p[1] for poly in land[pref] for ring in poly for p in ring]
+        # An outline out of order would not hold its own towns.
+        for code in codes:
+            lon = float(rows[code]["marker_lon"]) * SCALE
+            lat = float(rows[code]["marker_lat"]) * SCALE
+            if not (min(xs) <= lon <= max(xs) and min(ys) <= lat <= max(ys)):
+                sys.exit(f"the outline of prefecture {pref} does not hold {rows[code]['name']}")
         entry = []
         for data in (text, writer.out, outline.out):
             entry.append(len(blocks))

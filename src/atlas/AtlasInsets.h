@@ -16,7 +16,7 @@ struct GeoBox
     double west, south, east, north;
 };
 
-struct PanelSpec
+struct PanelPlan
 {
     QRectF frame;      // where in the picture, logical pixels
     QStringList towns; // an inset shows only these; a zoom takes their markers
@@ -24,13 +24,13 @@ struct PanelSpec
     std::optional<GeoBox> box; // what to show; else all that the towns cover
 };
 
-struct SetSpec
+struct SetPlan
 {
     QRectF main;                   // where the main map is fitted
     std::optional<GeoBox> mainBox; // what the main map shows; else its towns
-    QVector<PanelSpec> panels;
+    QVector<PanelPlan> panels;
 };
 
-SetSpec setSpec(const QString &setId);
+SetPlan setPlan(const QString &setId);
 
 } // namespace Atlas

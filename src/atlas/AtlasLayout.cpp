@@ -227,9 +227,9 @@ struct Candidate
 class Builder
 {
   public:
-    Builder(const SetInfo &set, const SetSpec &spec, QVector<TownRecord> towns, QVector<Shape> shapes)
+    Builder(const SetInfo &set, const SetPlan &plan, QVector<TownRecord> towns, QVector<Shape> shapes)
         : m_set(set)
-        , m_spec(spec)
+        , m_plan(plan)
         , m_towns(std::move(towns))
         , m_shapes(std::move(shapes))
     {
@@ -248,7 +248,7 @@ class Builder
     void colour(Layout &out) const;
 
     SetInfo m_set;
-    SetSpec m_spec;
+    SetPlan m_plan;
     QVector<TownRecord> m_towns;
     QVector<Shape> m_shapes;
     QVector<PanelRun> m_panels;      // the main map first
@@ -268,9 +268,9 @@ bool Builder::placePanels(QString *error)
         byName.insert(m_towns[i].town.name, i);
     m_markerPanel = QVector<int>(n, 0);
     m_inInset = QVector<bool>(n, false);
-    QVector<GeoRect> boxes(m_spec.panels.size());
-    for (int k = 0; k < m_spec.panels.size(); ++k) {
-        const PanelSpec &ps = m_spec.panels[k];
+    QVector<GeoRect> boxes(m_plan.panels.size());
+    for (int k = 0; k < m_plan.panels.size(); ++k) {
+        const PanelPlan &ps = m_plan.panels[k];
         for (const QString &name : ps.towns) {
             const int i = byName.value(name, -1);
             if (i < 0) {
@@ -298,18 +298,18 @@ bool Builder::placePanels(QString *error)
             if (ringArea(polygon[0]) >= largest / 100)
                 main.add(boundsOf(polygon[0]));
     }
-    if (m_spec.mainBox)
-        main = fromDegrees(*m_spec.mainBox);
+    if (m_plan.mainBox)
+        main = fromDegrees(*m_plan.mainBox);
     if (main.isEmpty()) {
         *error = QStringLiteral("%1の地図データが壊れています。").arg(m_set.title);
         return false;
     }
     PanelRun mainRun;
     mainRun.clip = PictureRect;
-    mainRun.projection = fit(main, m_spec.main);
+    mainRun.projection = fit(main, m_plan.main);
     m_panels.append(mainRun);
-    for (int k = 0; k < m_spec.panels.size(); ++k) {
-        const PanelSpec &ps = m_spec.panels[k];
+    for (int k = 0; k < m_plan.panels.size(); ++k) {
+        const PanelPlan &ps = m_plan.panels[k];
         PanelRun run;
         run.clip = ps.frame;
         run.framed = true;
@@ -742,7 +742,7 @@ static std::optional<Layout> layoutSet(const QString &atlasFile, const SetInfo *
     out.set = *set;
     for (const TownRecord &r : chosen)
         out.towns.append(r.town);
-    Builder builder(*set, setSpec(set->id), chosen, chosenShapes);
+    Builder builder(*set, setPlan(set->id), chosen, chosenShapes);
     if (!builder.build(file, out, error))
         return std::nullopt;
     return out;
