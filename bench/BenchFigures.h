@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -32,6 +35,15 @@ inline void offscreenWithoutDisplay()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The program folder to measure: the first argument, or the build's.
+inline QString programFolder()
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1)
+        return args[1];
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program"));
 }
 
 } // namespace BenchFigures

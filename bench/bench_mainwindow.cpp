@@ -33,15 +33,8 @@
 
 namespace {
 
+using BenchFigures::programFolder;
 using BenchFigures::row;
-
-QString programFolder()
-{
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1)
-        return args[1];
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program"));
-}
 
 double cpuSeconds()
 {

@@ -36,17 +36,10 @@
 namespace {
 
 using BenchFigures::median;
+using BenchFigures::programFolder;
 using BenchFigures::row;
 
 constexpr int Entries = 10000;
-
-QString programFolder()
-{
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1)
-        return args[1];
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../program"));
-}
 
 // Two players; a normal game with up to four misses of real names, every
 // third game followed by its retry.

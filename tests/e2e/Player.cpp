@@ -76,6 +76,15 @@ bool Player::clickMain(QPoint at)
     return m_desktop.click(m_main, at + (clientOrigin() - window.topLeft()) / m_desktop.scale());
 }
 
+bool Player::closeResults(QDateTime *seenAt)
+{
+    const QString results = m_desktop.waitForWindow(QStringLiteral("成績"), 30000);
+    if (results.isEmpty())
+        return false;
+    *seenAt = QDateTime::currentDateTime();
+    return m_desktop.focus(results) && m_desktop.key(QStringLiteral("Return")) && m_desktop.waitUntilGone(results);
+}
+
 bool Player::exportRecord(const QString &record, QStringList *lines)
 {
     if (!m_desktop.focus(record) || !m_desktop.key(QStringLiteral("alt+e")))

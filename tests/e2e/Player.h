@@ -2,6 +2,8 @@
 
 #include "Desktop.h"
 
+#include <QDateTime>
+
 // What a player does with the game, in the game's own windows. Each step
 // returns false when the program did not respond as a player would see it;
 // the reason is in error().
@@ -31,6 +33,9 @@ class Player
     bool answerWrong(const QString &text);
     // Ctrl+Q and Yes in the confirmation; the program must end with 0.
     bool quit();
+    // Waits for the results window of the game just ended, notes when it was
+    // seen (its entry is written by then) and closes it with Enter.
+    bool closeResults(QDateTime *seenAt);
     // In the learner's record window: Alt+E, Enter in the save dialog (the
     // proposed name in the documents folder), and Enter in the message that
     // says where the file went. The lines of the CSV, after its byte-order

@@ -119,12 +119,8 @@ bool TestE2ePrefecture::choose(int region, int set)
 
 void TestE2ePrefecture::closeResults(ExpectedEntry entry)
 {
-    const QString results = m_desktop.waitForWindow("成績", 30000);
-    QVERIFY2(!results.isEmpty(), m_desktop.error());
-    entry.notAfter = QDateTime::currentDateTime();
+    QVERIFY2(m_player.closeResults(&entry.notAfter), m_desktop.error());
     m_entries << entry;
-    QVERIFY2(m_desktop.focus(results) && m_desktop.key("Return") && m_desktop.waitUntilGone(results),
-             m_desktop.error());
 }
 
 void TestE2ePrefecture::tokyoPerfectGame()

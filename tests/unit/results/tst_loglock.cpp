@@ -1,6 +1,7 @@
 // Two copies of the game ending games at the same moment: every entry of both
 // must land in the log, in the order each copy wrote them.
 #include "FailureOf.h"
+#include "LogWriters.h"
 #include "ReadOnly.h"
 #include "results/ResultsLog.h"
 #include "results/RtfWriter.h"
@@ -19,41 +20,7 @@
 
 namespace {
 
-QString entry(const QString &tag, int number)
-{
-    return QStringLiteral("\r\n%1 %2\t2024/05/07\t9:05:07\r\n\t表ソ能予  $$$$$\r\n").arg(tag).arg(number) +
-           QString(45, QLatin1Char('*'));
-}
-
-// The copy of the game in a child process: appends its entries the way the
-// end of a game does, as fast as it can.
-int appendMany(const QString &path, const QString &tag, int count)
-{
-    std::fputs("appending\n", stdout);
-    std::fflush(stdout);
-    for (int i = 0; i < count; ++i) {
-        RichTextBox loaded;
-        RichTextBox saving;
-        try {
-            appendToLog(loaded, saving, entry(tag, i), path);
-        } catch (const AppError &error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            return 1;
-        }
-    }
-    return 0;
-}
-
-// Holds the lock of a log for a while, as a copy of the game in the middle of
-// a save of a very large log would.
-int holdLock(const QString &path, int ms)
-{
-    const LogLock lock(path);
-    std::fputs("holding\n", stdout);
-    std::fflush(stdout);
-    QThread::msleep(ms);
-    return 0;
-}
+using namespace LogWriters;
 
 QStringList tagsIn(const QString &log)
 {

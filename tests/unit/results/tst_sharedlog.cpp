@@ -2,6 +2,7 @@
 // pupil's results go to one Wmiss.rtf in one program folder: each copy of the
 // game runs as its own account, in a process of its own.
 #include "Accounts.h"
+#include "LogWriters.h"
 #include "results/ResultsLog.h"
 #include "results/RtfWriter.h"
 #include "results/Seiseki.h"
@@ -26,45 +27,7 @@
 namespace {
 
 using namespace Accounts;
-
-QString entry(const QString &tag, int number)
-{
-    return QStringLiteral("\r\n%1 %2\t2024/05/07\t9:05:07\r\n\t表ソ能予  $$$$$\r\n").arg(tag).arg(number) +
-           QString(45, QLatin1Char('*'));
-}
-
-// A copy of the game ending games as fast as it can.
-int appendMany(const QString &path, const QString &tag, int count)
-{
-    std::fputs("appending\n", stdout);
-    std::fflush(stdout);
-    for (int i = 0; i < count; ++i) {
-        RichTextBox loaded;
-        RichTextBox saving;
-        try {
-            appendToLog(loaded, saving, entry(tag, i), path);
-        } catch (const AppError &error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            return 1;
-        }
-    }
-    return 0;
-}
-
-// A copy of the game in the middle of a save, for ms milliseconds.
-int holdLock(const QString &path, int ms)
-{
-    try {
-        const LogLock lock(path);
-        std::fputs("holding\n", stdout);
-        std::fflush(stdout);
-        QThread::msleep(ms);
-    } catch (const AppError &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
-}
+using namespace LogWriters;
 
 // Takes the lock if it can within ms milliseconds.
 int lockWithin(const QString &path, int ms)
