@@ -16,6 +16,12 @@ namespace {
 const QString SettingsApp = QStringLiteral("TheKestora");
 const QString SettingsSection = QStringLiteral("QuestionSet");
 
+void tickCurrentSet(FrmMain &me)
+{
+    if (QAction *entry = me.prefectureSet(me.program.app.Set.id))
+        entry->setChecked(true);
+}
+
 // Puts the set in place: its markers, its name on the start panel and the
 // tick in the menu. Nothing may still refer to the markers of the set before.
 void useSet(FrmMain &me, QuestionSet set)
@@ -28,14 +34,7 @@ void useSet(FrmMain &me, QuestionSet set)
         me.scene.useSpecifiedMarkers();
     app.Set = std::move(set);
     me.lblSet->setText(QStringLiteral("都道府県：") + app.Set.title());
-    if (QAction *entry = me.prefectureSet(app.Set.id))
-        entry->setChecked(true);
-}
-
-void tickCurrentSet(FrmMain &me)
-{
-    if (QAction *entry = me.prefectureSet(me.program.app.Set.id))
-        entry->setChecked(true);
+    tickCurrentSet(me);
 }
 
 } // namespace
