@@ -46,8 +46,9 @@ struct PlayedGame
 // whole, and control characters are given as the log now writes them.
 QList<PlayedGame> parseLog(const QString &text);
 
-// The date of an entry: year/month/day with slashes or dashes, or the
-// locale's short format, a two-digit year as 1950 to 2049; invalid otherwise.
+// The date of an entry: year/month/day with slashes or dashes, the locale's
+// short format, or yy/MM/dd where the locale would not write the text so, a
+// two-digit year as 1950 to 2049; invalid otherwise.
 QDate parseDate(QStringView text, const QLocale &locale = QLocale::system());
 
 } // namespace Record
