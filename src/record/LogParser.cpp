@@ -375,6 +375,18 @@ QList<PlayedGame> parseLog(const QString &text)
     return games;
 }
 
+QList<PlayedGame> parseLog(const QString &text, const QStringList &pendingEntries)
+{
+    QList<PlayedGame> games = parseLog(text);
+    for (const QString &entry : pendingEntries) {
+        for (PlayedGame &game : parseLog(entry)) {
+            game.pending = true;
+            games.append(std::move(game));
+        }
+    }
+    return games;
+}
+
 QDate parseDate(QStringView text, const QLocale &locale)
 {
     return DateReader(locale).read(text);
