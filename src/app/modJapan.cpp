@@ -2,6 +2,8 @@
 
 #include "app/Program.h"
 #include "app/Services.h"
+#include "app/Trap.h"
+#include "results/Seiseki.h"
 #include "ui/FrmLogin.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmSEISEKI.h"
@@ -38,6 +40,9 @@ void Main(Program &program)
     splash.show();
     splash.repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Games the log could not take last time; where it still cannot, they wait.
+    trapSilently(
+        [&] { addKeptEntriesAtStart(program.app.path(QStringLiteral("/Wmiss.rtf")), program.app.UserName); });
 
     program.frmSEISEKI();
     program.frmTassei();

@@ -66,6 +66,28 @@ class DateReader
             return QDate(match.capturedView(1).toInt(), match.capturedView(2).toInt(),
                          match.capturedView(3).toInt());
         }
+        const QDate local = localDate(text);
+        // A date written exactly as the locale writes it is the locale's;
+        // any other of two-digit fields was written on a Japanese system,
+        // year first, as "99/12/31".
+        if (local.isValid() && m_locale.toString(local, QLocale::ShortFormat) == text.trimmed())
+            return local;
+        static const QRegularExpression japanese(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{2})$"));
+        const QRegularExpressionMatch yearFirst = japanese.match(text.trimmed());
+        if (yearFirst.hasMatch()) {
+            const QDate date(twoDigitYear(yearFirst.capturedView(1).toInt()),
+                             yearFirst.capturedView(2).toInt(), yearFirst.capturedView(3).toInt());
+            if (date.isValid())
+                return date;
+        }
+        return local;
+    }
+
+  private:
+    static int twoDigitYear(int value) { return value + (value < TwoDigitYearsFrom % 100 ? 2000 : 1900); }
+
+    QDate localDate(QStringView text) const
+    {
         if (!m_fields.isEmpty())
             return numericDate(text.trimmed());
         QDate date = m_locale.toDate(text.toString(), m_format);
@@ -74,7 +96,6 @@ class DateReader
         return date;
     }
 
-  private:
     // The format as a pattern of one group per field; none with names in it.
     QRegularExpression numericPattern()
     {
@@ -126,7 +147,7 @@ class DateReader
                 month = value;
                 break;
             case '2':
-                year = value + (value < TwoDigitYearsFrom % 100 ? 2000 : 1900);
+                year = twoDigitYear(value);
                 break;
             default:
                 year = value;
@@ -349,6 +370,18 @@ QList<PlayedGame> parseLog(const QString &text)
             from = i;
         } else {
             ++i;
+        }
+    }
+    return games;
+}
+
+QList<PlayedGame> parseLog(const QString &text, const QStringList &pendingEntries)
+{
+    QList<PlayedGame> games = parseLog(text);
+    for (const QString &entry : pendingEntries) {
+        for (PlayedGame &game : parseLog(entry)) {
+            game.pending = true;
+            games.append(std::move(game));
         }
     }
     return games;

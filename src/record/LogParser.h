@@ -31,6 +31,7 @@ struct PlayedGame
     QString set = SpecifiedSet; // the question set asked, named at the caption's start
     int questions = 0;
     QList<Miss> misses;
+    bool pending = false; // kept for the log, not in it yet
 
     // Sequential, random, or a normal game whose caption was edited.
     bool isNormal() const
@@ -45,9 +46,12 @@ struct PlayedGame
 // answer typed with a TAB or a line break (as older versions wrote them) stays
 // whole, and control characters are given as the log now writes them.
 QList<PlayedGame> parseLog(const QString &text);
+// The same, followed by the games of entries kept for the log, marked pending.
+QList<PlayedGame> parseLog(const QString &text, const QStringList &pendingEntries);
 
-// The date of an entry: year/month/day with slashes or dashes, or the
-// locale's short format, a two-digit year as 1950 to 2049; invalid otherwise.
+// The date of an entry: year/month/day with slashes or dashes, the locale's
+// short format, or yy/MM/dd where the locale would not write the text so, a
+// two-digit year as 1950 to 2049; invalid otherwise.
 QDate parseDate(QStringView text, const QLocale &locale = QLocale::system());
 
 } // namespace Record

@@ -58,6 +58,7 @@ MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &tow
     for (const PlayedGame &game : games) {
         if ((player && game.player != *player) || game.set != set)
             continue;
+        stats.summary.pendingGames += game.pending ? 1 : 0;
         if (game.isNormal()) {
             ++stats.summary.normalGames;
             if (game.misses.isEmpty())

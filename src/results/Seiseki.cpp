@@ -6,6 +6,7 @@
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 #include "game/Cues.h"
+#include "results/PendingEntries.h"
 #include "results/ResultsEntry.h"
 #include "results/ResultsLog.h"
 #include "ui/FrmMain.h"
@@ -15,6 +16,8 @@
 #include "ui/RichTextBox.h"
 
 #include <QAction>
+
+#include <optional>
 
 namespace {
 const QString LogFile = QStringLiteral("/Wmiss.rtf");
@@ -36,6 +39,72 @@ void appendToLog(RichTextBox &loaded, RichTextBox &saving, const QString &entry,
         loaded.LoadFile(path);
     saving.setText(loaded.text() + entry);
     saving.SaveFile(path);
+}
+
+namespace {
+
+// With the log's lock held: the log, the kept entries it does not hold yet in
+// their order, then entry. The kept ones are forgotten only once the log
+// holds them: a copy killed in between leaves them kept, and as the log then
+// holds their very text (the name, the second the game ended, every answer)
+// they are not added again.
+void appendAfterKept(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path,
+                     const PendingEntries &pending)
+{
+    if (!ResultsLog::isAbsent(path))
+        loaded.LoadFile(path);
+    std::optional<PendingEntries::Hold> hold;
+    std::optional<QStringList> kept;
+    if (pending.any()) {
+        // Kept entries that cannot be had now wait for a later save.
+        hold.emplace(pending);
+        if (hold->ok())
+            kept = pending.entries();
+    }
+    const QStringList missing = PendingEntries::notIn(kept.value_or(QStringList()), loaded.text());
+    if (!missing.isEmpty() || !entry.isEmpty()) {
+        saving.setText(loaded.text() + missing.join(QString()) + entry);
+        saving.SaveFile(path);
+    }
+    if (kept && !kept->isEmpty())
+        pending.forget();
+}
+
+} // namespace
+
+void appendOrKeep(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path,
+                  const PendingEntries &pending)
+{
+    try {
+        const LogLock lock(path);
+        appendAfterKept(loaded, saving, entry, path, pending);
+    } catch (const AppError &error) {
+        try {
+            pending.add(entry);
+        } catch (const AppError &) {
+            throw error;
+        }
+        throw AppError(error.description() + QLatin1Char('\r') + PendingEntries::keptMessage());
+    }
+}
+
+void addKeptEntries(const QString &path, const PendingEntries &pending)
+{
+    if (!pending.any())
+        return;
+    RichTextBox loaded;
+    RichTextBox saving;
+    appendAfterKept(loaded, saving, QString(), path, pending);
+}
+
+void addKeptEntriesAtStart(const QString &path, const QString &player)
+{
+    const PendingEntries pending(path, player);
+    if (!pending.any())
+        return;
+    // The player is waiting for the window: a busy log is left for the end of the next game.
+    const LogLock lock(path, 1000);
+    addKeptEntries(path, pending);
 }
 
 void seiseki(FrmMain &me)
@@ -67,7 +136,8 @@ void seiseki(FrmMain &me)
         for (const QString &piece : ResultsEntry::pieces(result))
             append(*results.Ric2, piece);
 
-        appendToLog(*results.RicDamy, *results.RicSaveDamy, results.Ric2->text(), app.path(LogFile));
+        appendOrKeep(*results.RicDamy, *results.RicSaveDamy, results.Ric2->text(), app.path(LogFile),
+                     PendingEntries(app.path(LogFile), app.UserName));
 
         const bool misses = app.MissCount >= 1;
         me.imgRetry2->setVisible(misses);

@@ -331,6 +331,10 @@ void FrmNigate::fillSummary()
                             .arg(averageText(s.averageMisses))
                             .arg(Record::RecentGames)
                             .arg(averageText(s.recentAverageMisses)));
+    if (s.pendingGames > 0)
+        lblSummary->setText(
+            lblSummary->text() +
+            QStringLiteral("\n（うち%1回はまだ成績ファイルに書き込まれていません）").arg(s.pendingGames));
 }
 
 void FrmNigate::fillTable()

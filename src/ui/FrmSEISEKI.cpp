@@ -3,7 +3,9 @@
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
+#include "results/PendingEntries.h"
 #include "results/ResultsLog.h"
+#include "results/Seiseki.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/RichTextBox.h"
@@ -105,6 +107,9 @@ void FrmSEISEKI::enterCumulativeView()
 {
     Ric1->setText(QString());
     Ric1->LoadFile(logPath());
+    const QString kept = PendingEntries(logPath(), m_program.app.UserName).shownAfter(Ric1->text());
+    if (!kept.isEmpty())
+        Ric1->setText(Ric1->text() + kept);
     Ric2->hide();
     Ric1->show();
     setWindowTitle(QStringLiteral("累計成績"));
@@ -133,6 +138,8 @@ void FrmSEISEKI::cmdCLEAR_Click()
         Ric1->setText(QString());
         // Not while another copy of the game is appending: its entry would come back.
         const LogLock lock(logPath());
+        // Kept games go with the rest of the history into the backup.
+        addKeptEntries(logPath(), PendingEntries(logPath(), m_program.app.UserName));
         // One click empties every player's history: the history stays beside it.
         ResultsLog::keepBackup(logPath(), logPath() + QStringLiteral(".bak"));
         Ric1->SaveFile(logPath());

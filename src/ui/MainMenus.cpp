@@ -10,6 +10,7 @@
 #include "game/ChooseSet.h"
 #include "game/Practice.h"
 #include "record/LogParser.h"
+#include "results/PendingEntries.h"
 #include "ui/FrmAbout.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmNigate.h"
@@ -95,9 +96,11 @@ void mnuNigate_Click(FrmMain &me)
         }
         // Read as the results window reads it: an unreadable log opens nothing.
         RichTextBox log;
-        log.LoadFile(program.app.path(QStringLiteral("/Wmiss.rtf")));
+        const QString path = program.app.path(QStringLiteral("/Wmiss.rtf"));
+        log.LoadFile(path);
+        const QStringList kept = PendingEntries(path, program.app.UserName).notYetIn(log.text());
         FrmNigate window(program, &me);
-        window.Form_Load(Record::parseLog(log.text()), townNames(program.app));
+        window.Form_Load(Record::parseLog(log.text(), kept), townNames(program.app));
         program.services.modal.showModal(window);
         const QList<PracticeTown> practice = window.practiceChosen();
         if (practice.isEmpty())

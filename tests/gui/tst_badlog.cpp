@@ -2,16 +2,21 @@
 // end reports what went wrong clearly and loses nothing.
 #include "GameFixture.h"
 #include "ReadOnly.h"
+#include "app/Modules.h"
+#include "results/PendingEntries.h"
 #include "results/ResultsLog.h"
 #include "results/RtfReader.h"
 #include "ui/FrmMain.h"
+#include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/ImageControl.h"
 #include "ui/RichTextBox.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -94,7 +99,7 @@ private slots:
     }
 
     // Where the log should be is something else: the game ends at once with
-    // a message, and whatever is there stays as it was.
+    // a message, and whatever is there stays as it was; the game is kept.
     void oddLog()
     {
         QFETCH(QString, kind);
@@ -113,13 +118,61 @@ private slots:
         const QString expected = kind == QLatin1String("dangling")
                                      ? ResultsLog::danglingLink(path, target).description()
                                      : ResultsLog::notRegular(path).description();
-        QCOMPARE(game.messages(), QStringList({QStringLiteral("このズアホ"), expected}));
+        QCOMPARE(game.messages(),
+                 QStringList({QStringLiteral("このズアホ"),
+                              expected + QLatin1Char('\r') + PendingEntries::keptMessage()}));
         QCOMPARE(game.modals(), QStringList({"frmSEISEKI"}));
         QVERIFY(game.program.frmSEISEKI().Ric2->text().startsWith(QStringLiteral("\r\nたろう\t")));
         const QFileInfo after(path);
         QCOMPARE(after.isSymLink(), kind != QLatin1String("pipe"));
         QVERIFY(!after.isFile());
         QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // Another copy holds the log past the wait: the game is kept and the
+    // player told so; the results and the record show it as not in the log
+    // yet, and the next game adds it before its own.
+    void gameKeptWhileTheLogIsBusy()
+    {
+        Modules::setFolder(QStringLiteral(ZUNKERA_PROGRAM_DIR "/modules"));
+        GameFixture game;
+        const QString path = game.folder.file("Wmiss.rtf");
+        FrmSEISEKI &results = game.program.frmSEISEKI();
+        game.start(0);
+        auto busy = std::make_unique<LogLock>(path);
+        game.playNormal({1});
+        const QString first = results.Ric2->text();
+        QVERIFY(first.startsWith(QStringLiteral("\r\nたろう\t")));
+        QCOMPARE(game.messages(), QStringList({QStringLiteral("このズアホ"),
+                                               ResultsLog::busy(path).description() + QLatin1Char('\r') +
+                                                   PendingEntries::keptMessage()}));
+        QCOMPARE(game.modals(), QStringList({"frmSEISEKI"}));
+        QCOMPARE(game.logText(), QString());
+
+        game.main.mnuSeiseki->trigger();
+        QCOMPARE(results.Ric1->text(), first + QStringLiteral("\r\n") + PendingEntries::notInLogMark());
+        QString summary;
+        const auto previous = game.fake.modal.onShow;
+        game.fake.modal.onShow = [&](QDialog &window) {
+            if (auto *record = qobject_cast<FrmNigate *>(&window))
+                summary = record->lblSummary->text();
+            previous(window);
+        };
+        game.main.mnuNigate->trigger();
+        game.fake.modal.onShow = previous;
+        QVERIFY2(summary.contains(QStringLiteral("通常ゲーム 1回")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("うち1回はまだ成績ファイルに書き込まれていません")),
+                 qPrintable(summary));
+
+        busy.reset();
+        game.main.cmdTiikihenkou->click();
+        game.start(0);
+        game.playNormal({2});
+        const QString second = results.Ric2->text();
+        QCOMPARE(game.messages().size(), 3);
+        QCOMPARE(game.logText(), first + second);
+        game.main.mnuSeiseki->trigger();
+        QCOMPARE(results.Ric1->text(), first + second);
     }
 
     // A legacy log in raw Shift-JIS, with backslashes as second bytes: the next

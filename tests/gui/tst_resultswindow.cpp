@@ -3,6 +3,7 @@
 
 #include "app/AppError.h"
 #include "app/Program.h"
+#include "results/PendingEntries.h"
 #include "results/ResultsLog.h"
 #include "results/RtfReader.h"
 #include "results/RtfWriter.h"
@@ -102,6 +103,7 @@ private slots:
     void cumulativeViewFailure();
     void clearEmptiesTheLog();
     void clearFailureKeepsTheFile();
+    void keptGamesShownAndClearedWithTheLog();
     void returnMarksIdleAndKeepsTheWindow_data();
     void returnMarksIdleAndKeepsTheWindow();
     void onlyTheReturnButtonCloses();
@@ -297,6 +299,37 @@ void TestResultsWindow::clearFailureKeepsTheFile()
     QCOMPARE(f.window->Ric1->text(), QString());
     verifyCumulativeView(*f.window);
     QCOMPARE(f.logBytes(), before);
+}
+
+// Games kept while the log could not take them follow it, each marked; a
+// clear takes them into the backup with the rest, so they do not come back.
+// One the log already holds (its copy was killed before forgetting it) is
+// not shown twice.
+void TestResultsWindow::keptGamesShownAndClearedWithTheLog()
+{
+    Fixture f;
+    f.program.app.UserName = QStringLiteral("太郎");
+    const QString inLog = crLf(entry(QStringLiteral("太郎"), QStringLiteral("表町\t")));
+    const QString kept = crLf(entry(QStringLiteral("太郎"), QStringLiteral("裏町\tうらまち")));
+    f.writeLog(inLog);
+    const PendingEntries pending(f.logPath(), QStringLiteral("太郎"));
+    pending.add(inLog);
+    pending.add(kept);
+    QVERIFY(!PendingEntries(f.logPath(), QStringLiteral("花子")).any());
+
+    f.window->enterCumulativeView();
+    QCOMPARE(f.window->Ric1->text(), inLog + kept + QStringLiteral("\r\n") + PendingEntries::notInLogMark());
+    QCOMPARE(f.fake.messages.texts(), QStringList());
+
+    f.window->show();
+    QTest::mouseClick(f.window->cmdCLEAR, Qt::LeftButton);
+    QCOMPARE(f.fake.messages.texts(), QStringList());
+    QCOMPARE(Rtf::plainText(f.folder.read(QStringLiteral("Wmiss.rtf.bak")), Rtf::LineBreak::CrLf),
+             inLog + kept);
+    QCOMPARE(Rtf::plainText(f.logBytes()), QString());
+    QVERIFY(!pending.any());
+    f.window->enterCumulativeView();
+    QCOMPARE(f.window->Ric1->text(), QString());
 }
 
 void TestResultsWindow::returnMarksIdleAndKeepsTheWindow_data()

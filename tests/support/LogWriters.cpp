@@ -5,6 +5,7 @@
 #include "results/Seiseki.h"
 #include "ui/RichTextBox.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -15,6 +16,16 @@ QString entry(const QString &tag, int number)
 {
     return QStringLiteral("\r\n%1 %2\t2024/05/07\t9:05:07\r\n\t表ソ能予  $$$$$\r\n").arg(tag).arg(number) +
            QString(45, QLatin1Char('*'));
+}
+
+QStringList tagsIn(const QString &log)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\w+ \\d+)\t"),
+                                         QRegularExpression::MultilineOption);
+    QStringList tags;
+    for (auto it = line.globalMatch(log); it.hasNext();)
+        tags << it.next().captured(1);
+    return tags;
 }
 
 int appendMany(const QString &path, const QString &tag, int count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What a copy of the game does to a shared log, for tests that run several
 // copies as processes of their own.
@@ -8,6 +9,9 @@ namespace LogWriters {
 
 // A game's entry, told apart by its tag and number.
 QString entry(const QString &tag, int number);
+
+// The tags and numbers of the entries in a log's text, in their order.
+QStringList tagsIn(const QString &log);
 
 // Appends count entries the way the end of a game does, as fast as it can;
 // prints "appending" first. 0 when all were saved.

@@ -21,6 +21,8 @@ TestFolder::TestFolder()
     QFile::setPermissions(file("Wmiss.rtf"), QFile::ReadOwner | QFile::WriteOwner);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    // Games kept while the log was busy go to the player's data folder: this one.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_settings.path() + QStringLiteral("/data")));
 }
 
 void TestFolder::write(const QString &name, const QByteArray &bytes) const

@@ -5,7 +5,7 @@
 
 // A fresh program folder for one test: the database, pictures, sounds and an
 // empty results log as the build lays them out, in a temporary directory. It
-// also gives the test a temporary settings scope.
+// also gives the test a temporary settings scope and data folder.
 class TestFolder
 {
 public:

@@ -565,68 +565,91 @@ void TestLearnerRecord::csvDefusesFormulas()
 void TestLearnerRecord::twoDigitYears_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("text"); // as the locale's short format writes the date
+    QTest::addColumn<QString>("text"); // as the log holds the date
     QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("own"); // the locale's short format writes the date so
     QTest::newRow("en_US") << "en_US"
-                           << "5/7/24" << QDate(2024, 5, 7);
+                           << "5/7/24" << QDate(2024, 5, 7) << true;
     QTest::newRow("en_US, 1987") << "en_US"
-                                 << "12/31/87" << QDate(1987, 12, 31);
+                                 << "12/31/87" << QDate(1987, 12, 31) << true;
     QTest::newRow("en_US, last of the window") << "en_US"
-                                               << "12/31/49" << QDate(2049, 12, 31);
+                                               << "12/31/49" << QDate(2049, 12, 31) << true;
     QTest::newRow("en_US, first of the window") << "en_US"
-                                                << "1/1/50" << QDate(1950, 1, 1);
+                                                << "1/1/50" << QDate(1950, 1, 1) << true;
     QTest::newRow("en_US, 2000") << "en_US"
-                                 << "1/1/00" << QDate(2000, 1, 1);
+                                 << "1/1/00" << QDate(2000, 1, 1) << true;
     QTest::newRow("de_DE") << "de_DE"
-                           << "07.05.24" << QDate(2024, 5, 7);
+                           << "07.05.24" << QDate(2024, 5, 7) << true;
     QTest::newRow("de_DE, 29 February 2000") << "de_DE"
-                                             << "29.02.00" << QDate(2000, 2, 29);
+                                             << "29.02.00" << QDate(2000, 2, 29) << true;
     QTest::newRow("de_DE, 29 February 2024") << "de_DE"
-                                             << "29.02.24" << QDate(2024, 2, 29);
+                                             << "29.02.24" << QDate(2024, 2, 29) << true;
     QTest::newRow("de_DE, no 29 February 2023") << "de_DE"
-                                                << "29.02.23" << QDate();
+                                                << "29.02.23" << QDate() << true;
     QTest::newRow("cs_CZ") << "cs_CZ"
-                           << "07.05.24" << QDate(2024, 5, 7);
+                           << "07.05.24" << QDate(2024, 5, 7) << true;
     QTest::newRow("it_IT") << "it_IT"
-                           << "07/05/24" << QDate(2024, 5, 7);
+                           << "07/05/24" << QDate(2024, 5, 7) << true;
     QTest::newRow("es_ES") << "es_ES"
-                           << "7/5/24" << QDate(2024, 5, 7);
+                           << "7/5/24" << QDate(2024, 5, 7) << true;
     QTest::newRow("en_AU") << "en_AU"
-                           << "7/5/24" << QDate(2024, 5, 7);
+                           << "7/5/24" << QDate(2024, 5, 7) << true;
     QTest::newRow("en_NZ") << "en_NZ"
-                           << "7/05/24" << QDate(2024, 5, 7);
+                           << "7/05/24" << QDate(2024, 5, 7) << true;
     QTest::newRow("pt_PT, 1999") << "pt_PT"
-                                 << "31/12/99" << QDate(1999, 12, 31);
+                                 << "31/12/99" << QDate(1999, 12, 31) << true;
     QTest::newRow("ko_KR") << "ko_KR"
-                           << "24. 5. 7." << QDate(2024, 5, 7);
+                           << "24. 5. 7." << QDate(2024, 5, 7) << true;
     QTest::newRow("four digits, en_GB") << "en_GB"
-                                        << "07/05/2024" << QDate(2024, 5, 7);
+                                        << "07/05/2024" << QDate(2024, 5, 7) << true;
     QTest::newRow("four digits, de_DE's neighbour ru_RU") << "ru_RU"
-                                                          << "07.05.2024" << QDate(2024, 5, 7);
+                                                          << "07.05.2024" << QDate(2024, 5, 7) << true;
     QTest::newRow("four digits of an old year, fr_FR") << "fr_FR"
-                                                       << "07/05/1924" << QDate(1924, 5, 7);
+                                                       << "07/05/1924" << QDate(1924, 5, 7) << true;
     QTest::newRow("Japanese") << "ja_JP"
-                              << "2024/05/07" << QDate(2024, 5, 7);
+                              << "2024/05/07" << QDate(2024, 5, 7) << true;
     QTest::newRow("year first in any locale") << "en_US"
-                                              << "2024/5/7" << QDate(2024, 5, 7);
+                                              << "2024/5/7" << QDate(2024, 5, 7) << false;
+    // Japanese systems wrote two digits of the year first: read so wherever
+    // the locale would not write the very same text.
+    QTest::newRow("yy/MM/dd, ja_JP") << "ja_JP"
+                                     << "99/12/31" << QDate(1999, 12, 31) << false;
+    QTest::newRow("yy/MM/dd, ja_JP, 2024") << "ja_JP"
+                                           << "24/05/07" << QDate(2024, 5, 7) << false;
+    QTest::newRow("yy/MM/dd, C") << "C"
+                                 << "99/12/31" << QDate(1999, 12, 31) << false;
+    QTest::newRow("yy/MM/dd, C, 2024") << "C"
+                                       << "24/05/07" << QDate(2024, 5, 7) << false;
+    QTest::newRow("yy/MM/dd where en_US writes 10/5/07") << "en_US"
+                                                         << "10/05/07" << QDate(2010, 5, 7) << false;
+    QTest::newRow("yy/MM/dd, last of the window") << "de_DE"
+                                                  << "49/12/31" << QDate(2049, 12, 31) << false;
+    QTest::newRow("yy/MM/dd, first of the window") << "de_DE"
+                                                   << "50/01/01" << QDate(1950, 1, 1) << false;
+    QTest::newRow("yy/MM/dd, no 30 February") << "ja_JP"
+                                              << "24/02/30" << QDate() << false;
+    QTest::newRow("en_US's own 10/10/10") << "en_US"
+                                          << "10/10/10" << QDate(2010, 10, 10) << true;
     QTest::newRow("another locale's order is no date") << "en_US"
-                                                       << "31.12.87" << QDate();
+                                                       << "31.12.87" << QDate() << true;
     QTest::newRow("three-digit year") << "en_US"
-                                      << "5/7/124" << QDate();
+                                      << "5/7/124" << QDate() << true;
     QTest::newRow("not a date") << "de_DE"
-                                << "gestern" << QDate();
+                                << "gestern" << QDate() << true;
 }
 
 // A log written under a locale whose short date has two digits of the year
-// is read in the years 1950 to 2049, each locale in its own order.
+// is read in the years 1950 to 2049, each locale in its own order; the
+// two-digit dates of Japanese systems, year first, in every locale.
 void TestLearnerRecord::twoDigitYears()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
     QFETCH(QDate, date);
+    QFETCH(bool, own);
     const QLocale writer(locale);
-    if (date.isValid() && !text.startsWith(QStringLiteral("2024/5")))
-        QCOMPARE(writer.toString(date, QLocale::ShortFormat), text); // the table is the locale's own
+    if (date.isValid())
+        QCOMPARE(writer.toString(date, QLocale::ShortFormat) == text, own);
     QCOMPARE(parseDate(text, writer), date);
 }
 

@@ -18,21 +18,7 @@
 
 #include <cstdio>
 
-namespace {
-
 using namespace LogWriters;
-
-QStringList tagsIn(const QString &log)
-{
-    static const QRegularExpression line(QStringLiteral("^([AB] \\d+)\t"),
-                                         QRegularExpression::MultilineOption);
-    QStringList tags;
-    for (auto it = line.globalMatch(log); it.hasNext();)
-        tags << it.next().captured(1);
-    return tags;
-}
-
-} // namespace
 
 class LogLockTest : public QObject
 {

@@ -57,16 +57,6 @@ int clearLog(const QString &path)
     return 0;
 }
 
-QStringList tagsIn(const QString &log)
-{
-    static const QRegularExpression line(QStringLiteral("^(\\w+ \\d+)\t"),
-                                         QRegularExpression::MultilineOption);
-    QStringList tags;
-    for (auto it = line.globalMatch(log); it.hasNext();)
-        tags << it.next().captured(1);
-    return tags;
-}
-
 QString self()
 {
     return QCoreApplication::applicationFilePath();
