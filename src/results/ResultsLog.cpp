@@ -331,17 +331,8 @@ std::optional<InPlacePlan> appendToOurs(const QByteArray &old, QByteArray docume
 // whatever lies beyond is never read.
 qsizetype outermostEnd(const QByteArray &bytes)
 {
-    int depth = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && depth > 0 && --depth == 0)
-            return i;
-    }
-    return -1;
+    const Rtf::Reading reading = Rtf::read(bytes);
+    return reading.failure == Rtf::Failure::None ? reading.end : -1;
 }
 
 // The RTF of a text to go inside another program's document, in a group of
