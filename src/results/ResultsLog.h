@@ -28,7 +28,7 @@ QByteArray read(const QString &path);
 // no such steps exist. Fails with the system's reason, leaving the file as it
 // was; never replaces a link, a missing link target or anything but a regular
 // file, and never follows a link that neither the player nor the folder's
-// owner made.
+// owner made, even one put in the log's place while it is being saved.
 void save(const QString &path, const QByteArray &document);
 
 // Copies the log at path to backupPath before the log is cleared, with the
@@ -59,6 +59,8 @@ AppError notRegular(const QString &path);
 AppError busy(const QString &path);
 AppError untrustedLink(const QString &path);
 AppError notInPlace(const QString &path);
+// A save's new file lost the log's name to another file at once.
+AppError replacedMeanwhile(const QString &path);
 
 } // namespace ResultsLog
 
