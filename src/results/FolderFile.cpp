@@ -79,7 +79,8 @@ bool keepAttributes(int fd, int model, const struct stat &old)
 }
 
 // The new file takes the old one's owner and group, so that a log shared by
-// several players stays open to all of them. Only where the system allows it.
+// several players stays open to all of them. Where the system allows only
+// the group, the group at least.
 bool keepOwner(int fd, const struct stat &old)
 {
     struct stat mine;
@@ -87,7 +88,10 @@ bool keepOwner(int fd, const struct stat &old)
         return false;
     if (mine.st_uid == old.st_uid && mine.st_gid == old.st_gid)
         return true;
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return true;
+    [[maybe_unused]] const int groupOnly = ::fchown(fd, uid_t(-1), old.st_gid);
+    return false;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -186,6 +190,8 @@ Descriptor FolderFile::create() const
                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.get() < 0 && errno != EEXIST)
         fail(errno);
+    if (fd.get() >= 0)
+        giveNewFileRights(fd.get());
     return fd;
 }
 
@@ -200,6 +206,21 @@ bool FolderFile::names(const struct stat &file) const
     struct stat named;
     return ::fstatat(m_folder.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            sameFile(file, named);
+}
+
+// A file made in a folder its group may write is the group's to write, and
+// no one else's to read: pupils sharing a folder share the log made in it.
+// Elsewhere it keeps the rights the player's umask gave it.
+void FolderFile::giveNewFileRights(int fd) const
+{
+    struct stat dir;
+    struct stat mine;
+    if (::fstat(m_folder.get(), &dir) != 0 || !(dir.st_mode & S_IWGRP) || ::fstat(fd, &mine) != 0)
+        return;
+    // A folder with the set-group-ID bit gave its group already.
+    if (mine.st_gid != dir.st_gid && ::fchown(fd, uid_t(-1), dir.st_gid) != 0)
+        return;
+    ::fchmod(fd, 0660);
 }
 
 FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, int model, bool keepAll, int &error) const
@@ -238,6 +259,8 @@ FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, int model, boo
         const bool attributes = keepAttributes(fd.get(), model, old);
         if (keepAll && !(owner && attributes))
             return Replaced::NotKept;
+    } else {
+        giveNewFileRights(fd.get());
     }
     // The new file reaches the disk before it replaces the old one, so that
     // not even a power cut leaves the log truncated.

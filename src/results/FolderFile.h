@@ -24,7 +24,8 @@ class FolderFile
     // The file opened with flags, never through a link: -1 with errno set
     // where it cannot be (ELOOP where a link took its place).
     Descriptor open(int flags) const;
-    // A new empty file made at the name; -1 where something is there already.
+    // A new empty file made at the name, with the rights of a new file here;
+    // -1 where something is there already.
     Descriptor create() const;
     // Whether the name still holds the open file fd.
     bool holds(int fd) const;
@@ -32,14 +33,16 @@ class FolderFile
     enum class Replaced { Done, NoNewFile, NotKept };
     // Writes bytes to a new file of the folder that then takes the name in
     // one step, with the owner, mode and extended attributes (the ACL among
-    // them) of the open file model, unless model is -1. Changes nothing where
-    // the folder takes no new file, or where the owner or attributes cannot
-    // all be kept and keepAll says they must; then error says why.
+    // them) of the open file model, or the rights of a new file where model
+    // is -1. Changes nothing where the folder takes no new file, or where the
+    // owner or attributes cannot all be kept and keepAll says they must;
+    // then error says why.
     Replaced replace(const QByteArray &bytes, int model, bool keepAll, int &error) const;
 
   private:
     FolderFile(QString path, Descriptor folder, QByteArray name);
     bool names(const struct stat &file) const;
+    void giveNewFileRights(int fd) const;
     [[noreturn]] void fail(int error) const;
 
     QString m_path; // as the player knows it, for messages

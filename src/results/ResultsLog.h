@@ -28,7 +28,8 @@ QByteArray read(const QString &path);
 // no such steps exist. Fails with the system's reason, leaving the file as it
 // was; never replaces a link, a missing link target or anything but a regular
 // file, and never follows a link that neither the player nor the folder's
-// owner made, even one put in the log's place while it is being saved.
+// owner made, even one put in the log's place while it is being saved. A log
+// it makes in a folder its group may write is the group's to write.
 void save(const QString &path, const QByteArray &document);
 
 // Copies the log at path to backupPath before the log is cleared, with the
@@ -69,7 +70,8 @@ AppError replacedMeanwhile(const QString &path);
 // processes. The lock is on the log file itself: nothing is left behind by a
 // copy that dies, and no file another account makes can take it. Waits a few
 // seconds for another holder; fails if it is still held then. A log that is
-// not there is made empty first, so that there is a file to lock.
+// not there is made empty first, so that there is a file to lock: in a folder
+// its group may write, writable by the group and not readable by others.
 class LogLock
 {
 public:

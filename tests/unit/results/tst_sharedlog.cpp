@@ -168,6 +168,8 @@ QString accountName(uid_t account)
         return QStringLiteral("Anna");
     case Ben:
         return QStringLiteral("Ben");
+    case Cleo:
+        return QStringLiteral("Cleo");
     default:
         return QStringLiteral("Stranger");
     }
@@ -507,6 +509,45 @@ class SharedLogTest : public QObject
         QCOMPARE(log.st_uid, uid_t(Teacher));
         QCOMPARE(log.st_mode, mode_t(S_IFREG | 0664));
         QVERIFY(Rtf::plainText(bytesOf(m_log)));
+    }
+
+    void logMadeByAPupilIsTheGroups_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("set-group-ID folder") << 02775;
+        QTest::newRow("sticky set-group-ID folder") << 03775;
+        QTest::newRow("folder without set-group-ID") << 0775;
+    }
+
+    // The first game ended in a shared folder makes the log: every other
+    // pupil's game goes into it as well, and no one outside the group reads it.
+    void logMadeByAPupilIsTheGroups()
+    {
+        QFETCH(int, folderMode);
+        shareFolder(mode_t(folderMode));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(QFile::remove(m_log));
+        QCOMPARE(
+            Accounts::run(Cleo, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Cleo"), "1"}), 0);
+        struct stat made;
+        QCOMPARE(::stat(QFile::encodeName(m_log).constData(), &made), 0);
+        QCOMPARE(made.st_uid, uid_t(Cleo));
+        QCOMPARE(made.st_gid, gid_t(Pupils));
+        QCOMPARE(made.st_mode, mode_t(S_IFREG | 0660));
+
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (uint player : {Anna, Ben}) {
+            copies.push_back(std::make_unique<QProcess>());
+            start(*copies.back(), player, self(),
+                  {QStringLiteral("--append"), m_log, accountName(player), QStringLiteral("75")});
+        }
+        for (auto &copy : copies) {
+            QVERIFY(copy->waitForFinished(600000));
+            QVERIFY2(copy->exitCode() == 0, copy->readAllStandardError().constData());
+        }
+        QCOMPARE(tagsIn(textOf(m_log)).size(), 151);
+        QVERIFY(Accounts::run(Stranger, QStringLiteral("cat"), {m_log}) != 0);
     }
 
     // A pupil may clear a log in the teacher's folder only where a backup can
