@@ -268,8 +268,14 @@ FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, int model, boo
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 ||
         fd.close() != 0)
         fail(errno);
-    if (::renameat(m_folder.get(), temporary.constData(), m_folder.get(), m_name.constData()) != 0)
-        fail(errno);
+    if (::renameat(m_folder.get(), temporary.constData(), m_folder.get(), m_name.constData()) != 0) {
+        // A folder with the sticky bit keeps another account's file from
+        // being replaced, though it may be written.
+        if (errno != EPERM && errno != EACCES)
+            fail(errno);
+        error = errno;
+        return Replaced::NoNewFile;
+    }
     remover.done = true;
     if (!names(written))
         throw ResultsLog::replacedMeanwhile(m_path);

@@ -331,8 +331,9 @@ void keepBackup(const QString &path, const QString &backupPath)
     int noNewFile = 0;
     if (backup.replace(bytes, log.fd.get(), false, noNewFile) != FolderFile::Replaced::NoNewFile)
         return;
-    // A folder that takes no new file may hold a writable backup. Written
-    // over, it may be cut short by a kill, while the log is still whole.
+    // A folder that takes no new file, or keeps another player's backup from
+    // being replaced, may hold a backup the player can write. Written over, it
+    // may be cut short by a kill, while the log is still whole.
     Descriptor fd = backup.exists() ? backup.open(O_RDWR | O_NONBLOCK) : Descriptor();
     if (fd.get() < 0)
         throw Errors::fileAccess(backupPath, reason(noNewFile));

@@ -34,7 +34,9 @@ void save(const QString &path, const QByteArray &document);
 
 // Copies the log at path to backupPath before the log is cleared, with the
 // log's permissions and ACL. An older backup is kept where the log holds no
-// text, so that clearing twice does not lose the history.
+// text, so that clearing twice does not lose the history. A backup the player
+// may write but not replace (another pupil's, in a sticky folder) is written
+// over.
 void keepBackup(const QString &path, const QString &backupPath);
 
 // How a save in place turns the old bytes into the new document: writes in

@@ -550,6 +550,30 @@ class SharedLogTest : public QObject
         QVERIFY(Accounts::run(Stranger, QStringLiteral("cat"), {m_log}) != 0);
     }
 
+    // In a sticky folder no pupil may replace another's file: the second
+    // pupil's clear writes over the first one's backup instead.
+    void pupilsClearOneAfterAnotherInAStickyFolder()
+    {
+        shareFolder(03775, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        if (QTest::currentTestFailed())
+            return;
+        const QString backup = m_log + QStringLiteral(".bak");
+        const QString history = textOf(m_log);
+        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--clear"), m_log}), 0);
+        QCOMPARE(textOf(backup), history);
+        QCOMPARE(Accounts::run(Ben, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Ben"), "1"}),
+                 0);
+        const QString bens = textOf(m_log);
+
+        QProcess ben;
+        start(ben, Ben, self(), {QStringLiteral("--clear"), m_log});
+        QVERIFY(ben.waitForFinished());
+        QVERIFY2(ben.exitCode() == 0, ben.readAllStandardError().constData());
+        QCOMPARE(textOf(backup), bens);
+        QCOMPARE(textOf(m_log), QString());
+        QCOMPARE(folderFiles(), (QStringList{QStringLiteral("Wmiss.rtf"), QStringLiteral("Wmiss.rtf.bak")}));
+    }
+
     // A pupil may clear a log in the teacher's folder only where a backup can
     // be kept: over a backup the group may write, never without one.
     void clearWhereThePupilMakesNoFile()
