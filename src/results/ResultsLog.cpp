@@ -1,12 +1,13 @@
 #include "results/ResultsLog.h"
 
+#include "results/Descriptor.h"
+#include "results/FolderFile.h"
 #include "results/RtfReader.h"
 #include "results/RtfWriter.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +16,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -24,83 +24,6 @@ QString reason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-QByteArray encoded(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-// Links that lead nowhere and anything but a regular file are refused before
-// a byte is read or written.
-void refuseOddFiles(const QString &path, const QFileInfo &info)
-{
-    if (info.isSymLink() && !info.exists())
-        throw ResultsLog::danglingLink(path, info.symLinkTarget());
-    if (info.exists() && !info.isFile())
-        throw ResultsLog::notRegular(path);
-}
-
-// The file that path leads to. A link is followed only if the player or the
-// owner of the folder it lies in made it, as the kernel's protected links
-// are: in a folder others may write, anyone else's link could lead the
-// player's save into any file of the player.
-QString trustedTarget(const QString &path)
-{
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat link;
-        if (::lstat(encoded(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return current;
-        const QString folder = QFileInfo(current).absolutePath();
-        struct stat dir;
-        if (::stat(encoded(folder).constData(), &dir) != 0)
-            throw Errors::fileAccess(path, reason(errno));
-        if (link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
-            throw ResultsLog::untrustedLink(path);
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(encoded(current).constData(), target.data(), size_t(target.size()));
-        if (length < 0)
-            throw Errors::fileAccess(path, reason(errno));
-        target.truncate(length);
-        // Joined, not cleaned: ".." after a linked folder is the system's to resolve.
-        current = target.startsWith('/') ? QFile::decodeName(target)
-                                         : folder + QLatin1Char('/') + QFile::decodeName(target);
-    }
-    throw Errors::fileAccess(path, reason(ELOOP));
-}
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, so that a failure to close is seen.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 QByteArray readAllOf(int fd, const QString &path)
 {
@@ -121,12 +44,10 @@ QByteArray readAllOf(int fd, const QString &path)
 class InPlace
 {
 public:
-  InPlace(const QString &path, const QString &target)
-      : m_path(path)
-      , m_fd(::open(encoded(target).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC))
-  {
-      if (m_fd.get() < 0)
-          fail();
+    InPlace(const QString &path, Descriptor fd)
+        : m_path(path)
+        , m_fd(std::move(fd))
+    {
     }
 
     QByteArray readAll() { return readAllOf(m_fd.get(), m_path); }
@@ -172,9 +93,9 @@ private:
     Descriptor m_fd;
 };
 
-void saveInPlace(const QString &path, const QString &target, const QByteArray &document)
+void saveInPlace(const QString &path, Descriptor fd, const QByteArray &document)
 {
-    InPlace file(path, target);
+    InPlace file(path, std::move(fd));
     const std::optional<ResultsLog::InPlacePlan> plan = ResultsLog::planInPlace(file.readAll(), document);
     if (!plan)
         throw ResultsLog::notInPlace(path);
@@ -189,109 +110,37 @@ void saveInPlace(const QString &path, const QString &target, const QByteArray &d
     file.close();
 }
 
-bool canWrite(const QString &target)
+struct Opened
 {
-    const Descriptor fd(::open(encoded(target).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    return fd.get() >= 0;
-}
+    FolderFile file;
+    Descriptor fd; // -1 where nothing is there
+};
 
-// The names of a file's extended attributes (its ACL among them).
-std::optional<QList<QByteArray>> attributeNames(const QString &path, int fd)
+// The regular file path leads to, opened with flags; nothing opened where
+// nothing is there. Looked up again where a link or nothing took its place
+// between the lookup and the opening.
+Opened openRegular(const QString &path, int flags)
 {
-    for (;;) {
-        const ssize_t size =
-            fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(encoded(path).constData(), nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::optional<QList<QByteArray>>(QList<QByteArray>()) : std::nullopt;
-        QByteArray names(size, Qt::Uninitialized);
-        const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), size_t(size))
-                                    : ::llistxattr(encoded(path).constData(), names.data(), size_t(size));
-        if (got < 0 && errno == ERANGE)
-            continue; // one was added in the meantime
-        if (got < 0)
-            return std::nullopt;
-        names.truncate(got);
-        QList<QByteArray> list = names.split('\0');
-        list.removeAll(QByteArray());
-        return list;
+    for (int tries = 0; tries < 100; ++tries) {
+        FolderFile file = FolderFile::find(path);
+        if (!file.exists())
+            return {std::move(file), Descriptor()};
+        // Anything but a regular file is refused before a byte is read or
+        // written; the open file is checked again, as a pipe may have come
+        // in the meantime and must not hang the game.
+        if (!file.isRegular())
+            throw ResultsLog::notRegular(path);
+        Descriptor fd = file.open(flags | O_NONBLOCK);
+        if (fd.get() < 0 && (errno == ELOOP || errno == ENOENT))
+            continue;
+        if (fd.get() < 0)
+            throw Errors::fileAccess(path, reason(errno));
+        struct stat st;
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            throw ResultsLog::notRegular(path);
+        return {std::move(file), std::move(fd)};
     }
-}
-
-// The new file takes the old one's mode, ACL and other extended attributes,
-// so that a save gives no one rights the log did not give, and takes none away.
-bool keepAttributes(int fd, const QString &model, const struct stat &old)
-{
-    if (::fchmod(fd, old.st_mode & 07777) != 0)
-        return false;
-    const std::optional<QList<QByteArray>> names = attributeNames(model, -1);
-    const std::optional<QList<QByteArray>> inherited = attributeNames(QString(), fd);
-    if (!names || !inherited)
-        return false;
-    // An ACL the folder hands to every new file is not the log's.
-    for (const QByteArray &name : *inherited) {
-        if (!names->contains(name) && ::fremovexattr(fd, name.constData()) != 0)
-            return false;
-    }
-    for (const QByteArray &name : *names) {
-        const ssize_t size = ::lgetxattr(encoded(model).constData(), name.constData(), nullptr, 0);
-        if (size < 0)
-            return false;
-        QByteArray value(size, Qt::Uninitialized);
-        const ssize_t got =
-            ::lgetxattr(encoded(model).constData(), name.constData(), value.data(), size_t(size));
-        if (got < 0)
-            return false;
-        value.truncate(got);
-        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
-// The new file takes the old one's owner and group, so that a log shared by
-// several players stays open to all of them. Only where the system allows it.
-bool keepOwner(int fd, const struct stat &old)
-{
-    struct stat mine;
-    if (::fstat(fd, &mine) != 0)
-        return false;
-    if (mine.st_uid == old.st_uid && mine.st_gid == old.st_gid)
-        return true;
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
-}
-
-enum class Replaced { Done, NoNewFile, NotKept };
-
-// Writes bytes to a new file that then replaces target in one step, with the
-// owner and attributes of model. Changes nothing where the folder takes no
-// new file, or where the owner or attributes cannot all be kept and
-// keepAll says they must.
-Replaced replace(const QString &path, const QString &target, const QByteArray &bytes, const QString &model,
-                 bool keepAll, QString &noNewFile)
-{
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        noNewFile = file.errorString();
-        return Replaced::NoNewFile;
-    }
-    struct stat old;
-    if (::stat(encoded(model).constData(), &old) == 0) {
-        const bool owner = keepOwner(file.handle(), old);
-        const bool attributes = keepAttributes(file.handle(), model, old);
-        if (keepAll && !(owner && attributes)) {
-            file.cancelWriting();
-            return Replaced::NotKept;
-        }
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw Errors::fileAccess(path, file.errorString());
-    // The new file reaches the disk before it replaces the old one, so that
-    // not even a power cut leaves the log truncated.
-    if (::fsync(file.handle()) != 0)
-        throw Errors::fileAccess(path, reason(errno));
-    if (!file.commit())
-        throw Errors::fileAccess(path, file.errorString());
-    return Replaced::Done;
+    throw Errors::fileAccess(path, reason(ELOOP));
 }
 
 } // namespace
@@ -331,17 +180,8 @@ std::optional<InPlacePlan> appendToOurs(const QByteArray &old, QByteArray docume
 // whatever lies beyond is never read.
 qsizetype outermostEnd(const QByteArray &bytes)
 {
-    int depth = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && depth > 0 && --depth == 0)
-            return i;
-    }
-    return -1;
+    const Rtf::Reading reading = Rtf::read(bytes);
+    return reading.failure == Rtf::Failure::None ? reading.end : -1;
 }
 
 // The RTF of a text to go inside another program's document, in a group of
@@ -442,67 +282,65 @@ QByteArray read(const QString &path)
 {
     if (isAbsent(path))
         throw Errors::fileNotFound(path);
-    const QString target = trustedTarget(path);
-    refuseOddFiles(path, QFileInfo(path));
-    // Opened without blocking and checked again on the open file: a pipe put
-    // there in the meantime must not hang the game.
-    const Descriptor fd(::open(encoded(target).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw Errors::fileAccess(path, reason(errno));
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw notRegular(path);
-    return readAllOf(fd.get(), path);
+    const Opened log = openRegular(path, O_RDONLY);
+    if (log.fd.get() < 0)
+        throw Errors::fileNotFound(path);
+    return readAllOf(log.fd.get(), path);
 }
 
 void save(const QString &path, const QByteArray &document)
 {
-    const bool exists = !isAbsent(path);
-    const QString target = trustedTarget(path);
-    const QFileInfo info(path);
-    refuseOddFiles(path, info);
+    Opened log = openRegular(path, O_RDWR);
+    const bool exists = log.fd.get() >= 0;
     // Renaming over a read-only file would succeed in a writable folder, and
     // the superuser may write anything: a file without write permission is
     // refused here, so that it keeps its bytes.
-    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (exists && ::access(encoded(target).constData(), W_OK) != 0)
-        throw Errors::fileAccess(path, reason(errno));
-    if (exists && !(info.permissions() & anyWrite))
+    struct stat st;
+    if (exists && (::fstat(log.fd.get(), &st) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))))
         throw Errors::fileAccess(path, reason(EACCES));
 
-    QString noNewFile;
-    switch (replace(path, target, document, target, true, noNewFile)) {
-    case Replaced::Done:
+    int noNewFile = 0;
+    switch (log.file.replace(document, log.fd.get(), true, noNewFile)) {
+    case FolderFile::Replaced::Done:
         return;
-    case Replaced::NoNewFile:
+    case FolderFile::Replaced::NoNewFile:
         // A folder that takes no new file may still hold a writable log.
-        if (!exists || !canWrite(target))
-            throw Errors::fileAccess(path, noNewFile);
+        if (!exists)
+            throw Errors::fileAccess(path, reason(noNewFile));
         break;
-    case Replaced::NotKept:
+    case FolderFile::Replaced::NotKept:
         break;
     }
-    saveInPlace(path, target, document);
+    saveInPlace(path, std::move(log.fd), document);
 }
 
 void keepBackup(const QString &path, const QString &backupPath)
 {
     if (isAbsent(path))
         return;
-    const QByteArray bytes = read(path);
+    const Opened log = openRegular(path, O_RDONLY);
+    if (log.fd.get() < 0)
+        throw Errors::fileNotFound(path);
+    const QByteArray bytes = readAllOf(log.fd.get(), path);
     const std::optional<QString> text = Rtf::plainText(bytes);
     if (text && text->isEmpty() && !isAbsent(backupPath))
         return;
-    const QString target = trustedTarget(backupPath);
-    refuseOddFiles(backupPath, QFileInfo(backupPath));
-    QString noNewFile;
-    if (replace(backupPath, target, bytes, trustedTarget(path), false, noNewFile) != Replaced::NoNewFile)
+    const FolderFile backup = FolderFile::find(backupPath);
+    if (backup.exists() && !backup.isRegular())
+        throw notRegular(backupPath);
+    int noNewFile = 0;
+    if (backup.replace(bytes, log.fd.get(), false, noNewFile) != FolderFile::Replaced::NoNewFile)
         return;
-    // A folder that takes no new file may hold a writable backup. Written
-    // over, it may be cut short by a kill, while the log is still whole.
-    if (isAbsent(backupPath) || !canWrite(target))
-        throw Errors::fileAccess(backupPath, noNewFile);
-    InPlace file(backupPath, target);
+    // A folder that takes no new file, or keeps another player's backup from
+    // being replaced, may hold a backup the player can write. Written over, it
+    // may be cut short by a kill, while the log is still whole.
+    Descriptor fd = backup.exists() ? backup.open(O_RDWR | O_NONBLOCK) : Descriptor();
+    if (fd.get() < 0)
+        throw Errors::fileAccess(backupPath, reason(noNewFile));
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw notRegular(backupPath);
+    InPlace file(backupPath, std::move(fd));
     file.write(bytes, 0);
     file.truncate(bytes.size());
     file.sync();
@@ -557,6 +395,13 @@ AppError untrustedLink(const QString &path)
 {
     return AppError(QStringLiteral("ファイル '%1' は他のユーザーが作ったリンクです。"
                                    "リンク先を書き換えないよう、読み込みも保存もしません。")
+                        .arg(path));
+}
+
+AppError replacedMeanwhile(const QString &path)
+{
+    return AppError(QStringLiteral("ファイル '%1' は保存の直後に他のファイルと置き換えられました。"
+                                   "保存した内容はこの名前にありません。")
                         .arg(path));
 }
 
@@ -649,34 +494,22 @@ int lockBefore(int fd, const QDeadlineTimer &deadline)
 
 // The log opened for its lock; a log not there yet is made, empty. Nothing
 // where what is at the path changed on the way: then it is looked at again.
-int openForLock(const QString &path, const QString &target)
+Descriptor openForLock(const FolderFile &file, const QString &path)
 {
-    if (ResultsLog::isAbsent(path)) {
-        const int fd =
-            ::open(encoded(target).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            throw Errors::fileAccess(path, reason(errno));
-        return fd;
-    }
-    refuseOddFiles(path, QFileInfo(path));
-    Descriptor fd(::open(encoded(target).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.exists())
+        return file.create();
+    if (!file.isRegular())
+        throw ResultsLog::notRegular(path);
+    Descriptor fd = file.open(O_RDWR | O_NONBLOCK);
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ELOOP)
-            return -1;
+            return fd;
         throw Errors::fileAccess(path, reason(errno));
     }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw ResultsLog::notRegular(path);
-    return fd.release();
-}
-
-bool stillAt(int fd, const QString &target)
-{
-    struct stat locked;
-    struct stat now;
-    return ::fstat(fd, &locked) == 0 && ::lstat(encoded(target).constData(), &now) == 0 &&
-           locked.st_dev == now.st_dev && locked.st_ino == now.st_ino;
+    return fd;
 }
 
 } // namespace
@@ -685,8 +518,8 @@ LogLock::LogLock(const QString &logPath, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {
-        const QString target = trustedTarget(logPath);
-        Descriptor fd(openForLock(logPath, target));
+        const FolderFile file = FolderFile::find(logPath);
+        Descriptor fd = openForLock(file, logPath);
         if (fd.get() < 0)
             continue;
         const int error = lockBefore(fd.get(), deadline);
@@ -696,7 +529,7 @@ LogLock::LogLock(const QString &logPath, int timeoutMs)
             throw Errors::fileAccess(logPath, reason(error));
         // A save that replaced the log while this copy waited left the lock
         // on the file that is gone: the new one is locked instead.
-        if (stillAt(fd.get(), target)) {
+        if (file.holds(fd.get())) {
             m_fd = fd.release();
             return;
         }

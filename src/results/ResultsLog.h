@@ -28,12 +28,15 @@ QByteArray read(const QString &path);
 // no such steps exist. Fails with the system's reason, leaving the file as it
 // was; never replaces a link, a missing link target or anything but a regular
 // file, and never follows a link that neither the player nor the folder's
-// owner made.
+// owner made, even one put in the log's place while it is being saved. A log
+// it makes in a folder its group may write is the group's to write.
 void save(const QString &path, const QByteArray &document);
 
 // Copies the log at path to backupPath before the log is cleared, with the
 // log's permissions and ACL. An older backup is kept where the log holds no
-// text, so that clearing twice does not lose the history.
+// text, so that clearing twice does not lose the history. A backup the player
+// may write but not replace (another pupil's, in a sticky folder) is written
+// over.
 void keepBackup(const QString &path, const QString &backupPath);
 
 // How a save in place turns the old bytes into the new document: writes in
@@ -59,6 +62,8 @@ AppError notRegular(const QString &path);
 AppError busy(const QString &path);
 AppError untrustedLink(const QString &path);
 AppError notInPlace(const QString &path);
+// A save's new file lost the log's name to another file at once.
+AppError replacedMeanwhile(const QString &path);
 
 } // namespace ResultsLog
 
@@ -67,7 +72,8 @@ AppError notInPlace(const QString &path);
 // processes. The lock is on the log file itself: nothing is left behind by a
 // copy that dies, and no file another account makes can take it. Waits a few
 // seconds for another holder; fails if it is still held then. A log that is
-// not there is made empty first, so that there is a file to lock.
+// not there is made empty first, so that there is a file to lock: in a folder
+// its group may write, writable by the group and not readable by others.
 class LogLock
 {
 public:

@@ -355,7 +355,8 @@ class Parser
 {
 public:
     Parser(const char *begin, const char *end, Rtf::LineBreak lineBreak)
-        : m_p(reinterpret_cast<const uchar *>(begin))
+        : m_begin(reinterpret_cast<const uchar *>(begin))
+        , m_p(m_begin)
         , m_end(reinterpret_cast<const uchar *>(end))
         , m_out(m_end - m_p)
         , m_crLf(lineBreak == Rtf::LineBreak::CrLf)
@@ -385,6 +386,7 @@ private:
     void fail(Rtf::Failure failure);
     void codePagesChanged() { ++m_codePageGeneration; }
 
+    const uchar *m_begin;
     const uchar *m_p;
     const uchar *m_end;
     TextBuffer m_out;
@@ -398,6 +400,7 @@ private:
     Rtf::Failure m_failure = Rtf::Failure::None;
     qsizetype m_lastParagraphEnd = -1;
     qsizetype m_afterParagraph = -1; // where the last paragraph mark ended, until a break
+    qsizetype m_closedAt = -1;
 
     int m_documentCodePage = 1252;
     int m_defaultFont = -1;
@@ -432,6 +435,7 @@ Rtf::Reading Parser::run()
             if (c == '{') {
                 openGroup();
             } else if (!closeGroup()) {
+                m_closedAt = m_p - 1 - m_begin;
                 break;
             }
         } else if (c == '\\') {
@@ -464,6 +468,7 @@ Rtf::Reading Parser::run()
     if (!m_out.isEmpty() && m_lastParagraphEnd == m_out.size())
         m_out.chop(m_crLf ? 2 : 1);
     reading.text = m_out.take();
+    reading.end = m_closedAt;
     return reading;
 }
 
@@ -888,9 +893,12 @@ Reading read(const QByteArray &document, LineBreak lineBreak)
         return Reading();
     if (!isRtf(document))
         return Reading{QString(), Failure::NotRtf, 0};
-    Parser parser(document.constData() + signatureAt(document), document.constData() + document.size(),
-                  lineBreak);
-    return parser.run();
+    const qsizetype start = signatureAt(document);
+    Parser parser(document.constData() + start, document.constData() + document.size(), lineBreak);
+    Reading reading = parser.run();
+    if (reading.end >= 0)
+        reading.end += start;
+    return reading;
 }
 
 std::optional<QString> plainText(const QByteArray &document, LineBreak lineBreak)

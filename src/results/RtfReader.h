@@ -27,6 +27,7 @@ struct Reading
     QString text;
     Failure failure = Failure::None;
     int codePage = 0; // the code page that could not be converted
+    qsizetype end = -1; // where the brace that closes the document is, if one does
 };
 
 // The plain text of an RTF document as plainText gives it, or why there is none.

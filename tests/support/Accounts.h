@@ -12,12 +12,13 @@
 namespace Accounts {
 
 constexpr gid_t Pupils = 23100;
-// The owner of the shared folder, two pupils of the group, and an account
+// The owner of the shared folder, three pupils of the group, and an account
 // outside it.
 constexpr uid_t Teacher = 23101;
 constexpr uid_t Anna = 23102;
 constexpr uid_t Ben = 23103;
 constexpr uid_t Stranger = 23104;
+constexpr uid_t Cleo = 23105;
 
 // False where the test cannot act as other accounts.
 bool available();

@@ -452,9 +452,12 @@ void TestRtfBox::saveInPlaceIsWholeAtEveryStep_data()
     const QByteArray legacy = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-log.rtf"));
     const QByteArray wordProcessor = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/wordprocessor.rtf"));
     const QByteArray rawShiftJis = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-raw-sjis.rtf"));
+    // A trail byte 0x5C right before a brace or a backslash: "{\b ソ}", "表\{".
+    const QByteArray rawBrace = readFile(QStringLiteral(ZUNKERA_TEST_DATA "/rtf/legacy-raw-sjis-brace.rtf"));
     for (const auto &[name, bytes] :
          {std::pair{"old-format log", legacy}, std::pair{"word processor", wordProcessor},
-          std::pair{"raw Shift-JIS", rawShiftJis}}) {
+          std::pair{"raw Shift-JIS", rawShiftJis},
+          std::pair{"raw Shift-JIS, 0x5C before a brace", rawBrace}}) {
         const QString old = Rtf::plainText(bytes).value();
         QTest::addRow("%s, appended", name) << bytes << old + entry;
         QTest::addRow("%s, cleared", name) << bytes << QString();

@@ -4,6 +4,7 @@
 #include "Accounts.h"
 #include "LogWriters.h"
 #include "results/ResultsLog.h"
+#include "results/RtfReader.h"
 #include "results/RtfWriter.h"
 #include "results/Seiseki.h"
 #include "ui/RichTextBox.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -55,6 +58,51 @@ int clearLog(const QString &path)
         return 1;
     }
     return 0;
+}
+
+// Ends games and clears the log as a pupil does, going on after a failure.
+int saveAndClear(const QString &path, int saves, int clearEvery)
+{
+    int failed = 0;
+    for (int i = 0; i < saves; ++i) {
+        failed += appendMany(path, QStringLiteral("Anna"), 1);
+        if ((i + 1) % clearEvery == 0)
+            failed += clearLog(path);
+    }
+    std::printf("%d failed\n", failed);
+    return 0;
+}
+
+// Exchanges each pair of names in the folder, back and forth, until killed:
+// an account of the group trying to slip a link under a save at the last moment.
+int swapForever(const QString &folder, const QStringList &names)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    std::vector<QByteArray> encoded;
+    for (const QString &name : names)
+        encoded.push_back(QFile::encodeName(name));
+    std::fputs("swapping\n", stdout);
+    std::fflush(stdout);
+    // The links stay in place only for moments, so that most saves find the
+    // log and the checks before them pass.
+    const auto exchange = [&] {
+        for (size_t i = 0; i + 1 < encoded.size(); i += 2)
+            ::renameat2(fd, encoded[i].constData(), fd, encoded[i + 1].constData(), RENAME_EXCHANGE);
+    };
+    for (;;) {
+        exchange();
+        ::usleep(QRandomGenerator::global()->bounded(100u));
+        exchange();
+        ::usleep(QRandomGenerator::global()->bounded(2000u));
+    }
+}
+
+bool isLink(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 QString self()
@@ -110,6 +158,8 @@ QString accountName(uid_t account)
         return QStringLiteral("Anna");
     case Ben:
         return QStringLiteral("Ben");
+    case Cleo:
+        return QStringLiteral("Cleo");
     default:
         return QStringLiteral("Stranger");
     }
@@ -383,6 +433,137 @@ class SharedLogTest : public QObject
                  0);
     }
 
+    void linkSwappedInDuringSavesLeadsNowhere_data()
+    {
+        QTest::addColumn<uint>("saver");
+        QTest::newRow("pupil, writing the log in place") << uint(Anna);
+        QTest::newRow("the log's owner, replacing it") << uint(Teacher);
+    }
+
+    // Ben keeps exchanging the log and its backup with links of his to a
+    // private file of the saver's: no save or clear may write into that file,
+    // or give the log to the saver.
+    void linkSwappedInDuringSavesLeadsNowhere()
+    {
+        QFETCH(uint, saver);
+        shareFolder(0775, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        if (QTest::currentTestFailed())
+            return;
+        const QString home = m_dir->filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkdir(home));
+        const QString report = home + QStringLiteral("/report.rtf");
+        const QByteArray bold = QByteArrayLiteral("{\\rtf1\\ansi {\\b Report}\\par}");
+        {
+            QFile file(report);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bold);
+        }
+        QVERIFY(give(report, saver, 0600));
+        QVERIFY(give(home, saver, 0700));
+        const QStringList names{QStringLiteral("Wmiss.rtf"), QStringLiteral("decoy"),
+                                QStringLiteral("Wmiss.rtf.bak"), QStringLiteral("decoy.bak")};
+        for (const QString &decoy : {names[1], names[3]})
+            QCOMPARE(Accounts::run(Ben, QStringLiteral("ln"),
+                                   {QStringLiteral("-s"), report, m_folder + '/' + decoy}),
+                     0);
+        struct stat reportBefore;
+        QCOMPARE(::stat(QFile::encodeName(report).constData(), &reportBefore), 0);
+
+        QProcess swapper;
+        start(swapper, Ben, self(), QStringList{QStringLiteral("--swap"), m_folder} + names);
+        QVERIFY(swapper.waitForReadyRead(10000));
+        QProcess player;
+        start(player, saver, self(), {QStringLiteral("--save-and-clear"), m_log, QStringLiteral("300"), "5"});
+        const bool finished = player.waitForFinished(600000);
+        ::kill(pid_t(swapper.processId()), SIGKILL);
+        QVERIFY(swapper.waitForFinished());
+        QVERIFY(finished);
+        // Whatever the swapper left exchanged goes back to its name.
+        for (int i = 0; i < names.size(); i += 2) {
+            const QString name = m_folder + '/' + names[i];
+            const QString decoy = m_folder + '/' + names[i + 1];
+            if (isLink(name) && !isLink(decoy))
+                QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(name).constData(), AT_FDCWD,
+                                     QFile::encodeName(decoy).constData(), RENAME_EXCHANGE),
+                         0);
+        }
+        qInfo("%s", player.readAllStandardOutput().trimmed().split('\n').last().constData());
+
+        QCOMPARE(bytesOf(report), bold);
+        struct stat reportAfter;
+        QCOMPARE(::stat(QFile::encodeName(report).constData(), &reportAfter), 0);
+        QCOMPARE(reportAfter.st_ino, reportBefore.st_ino);
+        QCOMPARE(reportAfter.st_mode, reportBefore.st_mode);
+        struct stat log;
+        QCOMPARE(::lstat(QFile::encodeName(m_log).constData(), &log), 0);
+        QCOMPARE(log.st_uid, uid_t(Teacher));
+        QCOMPARE(log.st_mode, mode_t(S_IFREG | 0664));
+        QVERIFY(Rtf::plainText(bytesOf(m_log)));
+    }
+
+    void logMadeByAPupilIsTheGroups_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("set-group-ID folder") << 02775;
+        QTest::newRow("sticky set-group-ID folder") << 03775;
+        QTest::newRow("folder without set-group-ID") << 0775;
+    }
+
+    // The first game ended in a shared folder makes the log: every other
+    // pupil's game goes into it as well, and no one outside the group reads it.
+    void logMadeByAPupilIsTheGroups()
+    {
+        QFETCH(int, folderMode);
+        shareFolder(mode_t(folderMode));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(QFile::remove(m_log));
+        QCOMPARE(
+            Accounts::run(Cleo, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Cleo"), "1"}), 0);
+        struct stat made;
+        QCOMPARE(::stat(QFile::encodeName(m_log).constData(), &made), 0);
+        QCOMPARE(made.st_uid, uid_t(Cleo));
+        QCOMPARE(made.st_gid, gid_t(Pupils));
+        QCOMPARE(made.st_mode, mode_t(S_IFREG | 0660));
+
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (uint player : {Anna, Ben}) {
+            copies.push_back(std::make_unique<QProcess>());
+            start(*copies.back(), player, self(),
+                  {QStringLiteral("--append"), m_log, accountName(player), QStringLiteral("75")});
+        }
+        for (auto &copy : copies) {
+            QVERIFY(copy->waitForFinished(600000));
+            QVERIFY2(copy->exitCode() == 0, copy->readAllStandardError().constData());
+        }
+        QCOMPARE(tagsIn(textOf(m_log)).size(), 151);
+        QVERIFY(Accounts::run(Stranger, QStringLiteral("cat"), {m_log}) != 0);
+    }
+
+    // In a sticky folder no pupil may replace another's file: the second
+    // pupil's clear writes over the first one's backup instead.
+    void pupilsClearOneAfterAnotherInAStickyFolder()
+    {
+        shareFolder(03775, Rtf::write(entry(QStringLiteral("Teacher"), 0)));
+        if (QTest::currentTestFailed())
+            return;
+        const QString backup = m_log + QStringLiteral(".bak");
+        const QString history = textOf(m_log);
+        QCOMPARE(Accounts::run(Anna, self(), {QStringLiteral("--clear"), m_log}), 0);
+        QCOMPARE(textOf(backup), history);
+        QCOMPARE(Accounts::run(Ben, self(), {QStringLiteral("--append"), m_log, QStringLiteral("Ben"), "1"}),
+                 0);
+        const QString bens = textOf(m_log);
+
+        QProcess ben;
+        start(ben, Ben, self(), {QStringLiteral("--clear"), m_log});
+        QVERIFY(ben.waitForFinished());
+        QVERIFY2(ben.exitCode() == 0, ben.readAllStandardError().constData());
+        QCOMPARE(textOf(backup), bens);
+        QCOMPARE(textOf(m_log), QString());
+        QCOMPARE(folderFiles(), (QStringList{QStringLiteral("Wmiss.rtf"), QStringLiteral("Wmiss.rtf.bak")}));
+    }
+
     // A pupil may clear a log in the teacher's folder only where a backup can
     // be kept: over a backup the group may write, never without one.
     void clearWhereThePupilMakesNoFile()
@@ -425,6 +606,14 @@ int main(int argc, char *argv[])
         return clearLog(path);
     if (argc == 4 && qstrcmp(argv[1], "--lock") == 0)
         return lockWithin(path, atoi(argv[3]));
+    if (argc == 5 && qstrcmp(argv[1], "--save-and-clear") == 0)
+        return saveAndClear(path, atoi(argv[3]), atoi(argv[4]));
+    if (argc > 3 && qstrcmp(argv[1], "--swap") == 0) {
+        QStringList names;
+        for (int i = 3; i < argc; ++i)
+            names << QString::fromLocal8Bit(argv[i]);
+        return swapForever(path, names);
+    }
     SharedLogTest test;
     return QTest::qExec(&test, argc, argv);
 }
