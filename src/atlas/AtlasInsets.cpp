@@ -91,7 +91,7 @@ SetPlan setPlan(const QString &id)
             zoom(QRectF(8, 290, 228, 241),
                  "松川町 高森町 阿南町 阿智村 平谷村 根羽村 下條村 売木村 天龍村 泰阜村 喬木村 豊丘村",
                  "伊那谷南部", GeoBox{137.58, 35.2, 137.99, 35.64}),
-            zoom(QRectF(246, 8, 92, 100), "小布施町", "小布施", GeoBox{138.24, 36.63, 138.40, 36.76}),
+            zoom(QRectF(506, 346, 138, 185), "小布施町", "小布施", GeoBox{138.24, 36.63, 138.40, 36.76}),
         };
     } else if (id == QLatin1String("21")) {
         plan.panels = {zoom(QRectF(8, 8, 236, 190), "岐南町 北方町", "岐南・北方",
@@ -135,7 +135,7 @@ SetPlan setPlan(const QString &id)
         plan.panels = {zoom(QRectF(160, 360, 170, 170), "日吉津村", "米子・日吉津",
                             GeoBox{133.30, 35.38, 133.45, 35.50})};
     } else if (id == QLatin1String("15")) {
-        plan.panels = {inset(QRectF(8, 8, 90, 110), "粟島浦村", "粟島")};
+        plan.panels = {inset(QRectF(352, 24, 84, 110), "粟島浦村", "粟島")};
     } else if (id == QLatin1String("42")) {
         plan.main = QRectF(150, 8, 494, 523);
         plan.panels = {inset(QRectF(8, 8, 136, 300), "対馬市", "対馬")};
