@@ -348,7 +348,6 @@ bool Builder::placePanels(QString *error)
                 *error = QStringLiteral("%1の地図データに%2がありません。").arg(m_set.title, name);
                 return false;
             }
-            // A town on two insets (two islands) has its marker on the first.
             if (m_markerPanel[i] == 0)
                 m_markerPanel[i] = k + 1;
             m_inInset[i] = m_inInset[i] || !ps.zoom;
@@ -426,6 +425,16 @@ bool Builder::placePanels(QString *error)
     }
     for (PanelRun &run : m_panels)
         run.view = run.projection.view(run.clip);
+    // A town on two insets has its marker on the island of its marker place.
+    for (int k = 1; k < m_panels.size(); ++k)
+        for (const int i : std::as_const(m_panels[k].towns)) {
+            const GeoRect &v = m_panels[k].view;
+            const QPointF &at = m_towns[i].marker;
+            if (m_panels[k].zoom)
+                continue;
+            if (at.x() >= v.west && at.x() <= v.east && at.y() >= v.south && at.y() <= v.north)
+                m_markerPanel[i] = k;
+        }
     // A marker is shown once: every town whose place lies in the part of the
     // main map that a zoom magnifies has its marker in the zoom, and the main
     // map keeps no marker there.

@@ -239,11 +239,22 @@ void TestAtlas::panelsNamedAndToScale()
     const QRectF visible(0, 0, Atlas::PictureSize, Atlas::VisibleHeight);
     QVERIFY(layout.scale > 0);
     QSet<QString> letters;
+    const QImage picture = drawAtlasMap(layout, 1);
+    // Written, not only placed: dark strokes of text in the box.
+    const auto written = [&](const QRectF &box) {
+        int dark = 0;
+        const QRect r = box.toAlignedRect() & picture.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 70 ? 1 : 0; // darker than any border
+        return dark >= 8;
+    };
     for (const Atlas::Panel &panel : layout.panels) {
         const QString what = panel.label;
         const QRectF inner = panel.frame.adjusted(0.5, 0.5, -0.5, -0.5);
         QVERIFY2(!panel.label.isEmpty(), qPrintable(id));
         QVERIFY2(inner.contains(panel.labelBox), qPrintable(what));
+        QVERIFY2(written(panel.labelBox), qPrintable(what));
         QVERIFY2(panel.scale >= layout.scale * 0.999,
                  qPrintable(QStringLiteral("%1: %2 px/km, the main map %3")
                                 .arg(what)
@@ -257,6 +268,8 @@ void TestAtlas::panelsNamedAndToScale()
             QVERIFY2(panel.label.startsWith(panel.letter + QLatin1Char(' ')), qPrintable(what));
             QVERIFY2(panel.label.contains(QStringLiteral("拡大")), qPrintable(what));
             QVERIFY2(visible.contains(panel.letterBox), qPrintable(what));
+            QVERIFY2(panel.source.adjusted(-20, -20, 20, 20).contains(panel.letterBox), qPrintable(what));
+            QVERIFY2(written(panel.letterBox), qPrintable(what));
             notes.append(panel.letterBox);
             QCOMPARE(panel.scaleKm, 0);
         } else if (std::abs(panel.scale / layout.scale - 1) > 0.1) {
@@ -264,6 +277,7 @@ void TestAtlas::panelsNamedAndToScale()
             QVERIFY2(inner.contains(panel.scaleBox), qPrintable(what));
             QVERIFY2(panel.scaleBox.width() >= panel.scaleKm * panel.scale, qPrintable(what));
             QVERIFY2(!panel.scaleBox.intersects(panel.labelBox), qPrintable(what));
+            QVERIFY2(written(panel.scaleBox), qPrintable(what));
             notes.append(panel.scaleBox);
         }
         for (int i = 0; i < layout.markers.size(); ++i) {
