@@ -328,6 +328,22 @@ void TestAtlas::townsFindableAndWhole()
         QVERIFY2(seen[i] >= 40,
                  qPrintable(QStringLiteral("%1: %2 px").arg(layout.towns[i].name).arg(seen[i])));
 
+    // A town moved aside into an inset is drawn there only, not on the main map too.
+    QVector<QRectF> insets;
+    for (const Atlas::Panel &panel : layout.panels)
+        if (!panel.zoom)
+            insets.append(panel.frame);
+    const auto inInset = [&](QPointF p) {
+        return std::any_of(insets.begin(), insets.end(), [&](const QRectF &f) { return f.contains(p); });
+    };
+    for (int y = 0; y < ids.height(); ++y)
+        for (int x = 0; x < ids.width(); ++x) {
+            const int i = at(x, y);
+            if (i >= 0 && inInset(centreOf(layout.markers[i])))
+                QVERIFY2(inInset(QPointF(x + 0.5, y + 0.5)),
+                         qPrintable(QStringLiteral("%1 also at %2,%3").arg(layout.towns[i].name).arg(x).arg(y)));
+        }
+
     const auto cut = [&](int x, int y) {
         const int i = at(x, y);
         return i < 0 ? QString() : QStringLiteral("%1 cut at %2,%3").arg(layout.towns[i].name).arg(x).arg(y);
