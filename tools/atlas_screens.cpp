@@ -51,6 +51,12 @@ int main(int argc, char *argv[])
         std::printf("%-4s %-16s towns %3d  insets %lld  moved %2d  least gap %5.1f px  layout %6.1f ms\n",
                     qPrintable(set.id), qPrintable(set.title), int(layout->towns.size()),
                     static_cast<long long>(layout->panels.size()), layout->movedMarkers, gap, laidOut);
+        QStringList scales;
+        for (const Atlas::Panel &panel : layout->panels)
+            scales << QStringLiteral("%1 %2").arg(panel.label).arg(panel.scale, 0, 'f', 2);
+        if (!scales.isEmpty())
+            std::printf("     px/km: main %.2f, %s\n", layout->scale,
+                        qPrintable(scales.join(QStringLiteral(", "))));
         if (!tight.isEmpty())
             std::printf("     under 15.5 px: %s\n", qPrintable(tight.join(QLatin1Char(' '))));
         for (int scale : {1, 2}) {

@@ -46,20 +46,28 @@ struct Panel
     bool framed = false;
     bool zoom = false; // a magnified part of the main map, not islands moved aside
     QRectF source;     // for a zoom: the part of the main map it magnifies
+    QString label;     // "伊豆諸島"; a zoom's starts with its letter: "A 那覇周辺（拡大）"
+    QRectF labelBox;   // inside the frame, clear of every marker
+    QString letter;    // a zoom's, also written at its source
+    QRectF letterBox;  // beside the source, clear of every marker
+    double scale = 0;  // pixels per kilometre
+    int scaleKm = 0;   // the length of its scale bar; 0 when drawn at the main map's scale
+    QRectF scaleBox;   // the bar and its figure, inside the frame, clear of every marker
 };
 
 // A laid-out set, ready to draw and to ask.
 struct Layout
 {
     SetInfo set;
-    QVector<Town> towns;          // in code order; marker i + 1 is towns[i]
-    QVector<QRect> markers;       // marker boxes in twips (15 per logical pixel) in the picture
-    QVector<QColor> markerFills;  // one per marker
-    QVector<QPainterPath> shapes; // per town, in picture pixels (all its pieces, in every panel)
-    QVector<int> fills;           // per town, an index into palette(): neighbours differ
+    QVector<Town> towns;              // in code order; marker i + 1 is towns[i]
+    QVector<QRect> markers;           // marker boxes in twips (15 per logical pixel) in the picture
+    QVector<QColor> markerFills;      // one per marker
+    QVector<QPainterPath> shapes;     // per town, in picture pixels (all its pieces, in every panel)
+    QVector<int> fills;               // per town, an index into palette(): neighbours differ
     QVector<QPainterPath> neighbours; // neighbouring land, grey
-    QVector<Panel> panels;        // insets and zooms, framed
-    int movedMarkers = 0;         // markers moved off their marker place to keep them apart
+    QVector<Panel> panels;            // insets and zooms, framed
+    double scale = 0;                 // the main map's, pixels per kilometre
+    int movedMarkers = 0;             // markers moved off their marker place to keep them apart
 };
 
 const QVector<QColor> &palette();

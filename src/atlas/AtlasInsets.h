@@ -22,6 +22,8 @@ struct PanelPlan
     QStringList towns; // an inset shows only these; a zoom takes their markers
     bool zoom = false;
     std::optional<GeoBox> box; // what to show; else all that the towns cover
+    QString label;             // its name as atlases give it; a zoom's is the area's
+    double scale = 0;          // pixels per kilometre at most, so that islands side by side compare
 };
 
 struct SetPlan

@@ -28,6 +28,10 @@ constexpr double MinClearance = 1.0;
 constexpr double FrameMargin = 1.5;
 constexpr double Unit = 10000.0; // coordinates per degree
 constexpr double Padding = 8.0;  // inside a frame, round its land
+constexpr double KmPerDegree = 111.32;
+// Names and scale figures: the picture draws them in this pixel size.
+constexpr double TextSize = 12.0;
+constexpr double NoteBand = TextSize + 10;
 const QRectF PictureRect(0, 0, PictureSize, PictureSize);
 const QRectF VisibleRect(0, 0, PictureSize, VisibleHeight);
 
@@ -186,6 +190,21 @@ bool inside(const QVector<FRing> &rings, QPointF p)
     return in;
 }
 
+// Whether a ring reaches into a rectangle: a point of it inside, or the
+// rectangle inside it. Rings are dense enough for an edge to cross a corner
+// of a frame only with a point of it inside.
+bool overlaps(const FRing &ring, const QRectF &bounds, const QRectF &rect)
+{
+    if (!bounds.intersects(rect))
+        return false;
+    for (const QPointF &p : ring)
+        if (rect.contains(p))
+            return true;
+    const QVector<FRing> one = {ring};
+    return inside(one, rect.topLeft()) || inside(one, rect.bottomRight()) || inside(one, rect.topRight()) ||
+           inside(one, rect.bottomLeft());
+}
+
 double distanceToEdges(const QVector<FRing> &rings, QPointF p, double enough)
 {
     double best = enough * enough;
@@ -201,6 +220,48 @@ double distanceToEdges(const QVector<FRing> &rings, QPointF p, double enough)
     return std::sqrt(best);
 }
 
+// Full-width text at the picture's size; what the drawing font measures
+// narrower is centred in the box.
+double textWidth(const QString &text)
+{
+    double width = 0;
+    for (const QChar c : text)
+        width += c.unicode() < 0x80 ? TextSize * 0.6 : TextSize;
+    return width;
+}
+
+double pxPerKm(const Projection &p)
+{
+    return p.scale * Unit / KmPerDegree;
+}
+
+// An inset this much larger or smaller than the main map shows a scale bar.
+bool ownScale(double scale, double main)
+{
+    return std::abs(scale / main - 1) > 0.1;
+}
+
+// The longest round length a scale bar of at most 50 pixels shows.
+int scaleBarKm(double pxPerKm)
+{
+    int best = 1;
+    for (int km : {1, 2, 5, 10, 20, 50, 100, 200})
+        if (km * pxPerKm <= 50)
+            best = km;
+    return best;
+}
+
+QString scaleFigure(int km)
+{
+    return QStringLiteral("%1 km").arg(km);
+}
+
+double scaleBarWidth(double pxPerKm)
+{
+    const int km = scaleBarKm(pxPerKm);
+    return std::ceil(std::max(km * pxPerKm, textWidth(scaleFigure(km))) + 6);
+}
+
 struct PanelRun
 {
     QRectF clip;
@@ -208,6 +269,7 @@ struct PanelRun
     bool zoom = false;
     Projection projection;
     GeoRect view;
+    QSet<int> towns; // an inset's: the only ones it draws
 };
 
 // One town as drawn in one panel.
@@ -239,7 +301,12 @@ class Builder
 
   private:
     bool placePanels(QString *error);
-    QVector<FRing> project(const Polygon &polygon, const PanelRun &panel, QRectF *bounds) const;
+    QVector<FRing> project(const Polygon &polygon, const PanelRun &panel, QRectF *bounds,
+                           const QRectF *whole = nullptr) const;
+    QVector<FRing> projectTown(int town, int panel, QRectF *bounds) const;
+    double landIn(int panel, const QRectF &box) const;
+    QRectF freeCorner(int panel, QSizeF size, const QVector<QRectF> &taken) const;
+    void placeNotes(Layout &out);
     QPainterPath pathOf(const QVector<FRing> &rings, int panel, const QRectF &bounds) const;
     bool addNeighbours(AtlasFile &file, Layout &out, QString *error);
     bool valid(int town, QPointF at, double *clearance) const;
@@ -252,6 +319,9 @@ class Builder
     QVector<TownRecord> m_towns;
     QVector<Shape> m_shapes;
     QVector<PanelRun> m_panels;      // the main map first
+    GeoRect m_mainBox;               // what the main map was fitted to
+    QVector<QRectF> m_notes;         // names, letters and scale bars: no marker under them
+    QVector<QRectF> m_sources;       // the parts of the main map that zooms magnify
     QVector<int> m_markerPanel;      // per town
     QVector<bool> m_inInset;         // per town: shown aside, not on the main map
     QVector<QVector<Drawn>> m_drawn; // per town
@@ -269,6 +339,7 @@ bool Builder::placePanels(QString *error)
     m_markerPanel = QVector<int>(n, 0);
     m_inInset = QVector<bool>(n, false);
     QVector<GeoRect> boxes(m_plan.panels.size());
+    QVector<QSet<int>> listed(m_plan.panels.size());
     for (int k = 0; k < m_plan.panels.size(); ++k) {
         const PanelPlan &ps = m_plan.panels[k];
         for (const QString &name : ps.towns) {
@@ -277,8 +348,10 @@ bool Builder::placePanels(QString *error)
                 *error = QStringLiteral("%1の地図データに%2がありません。").arg(m_set.title, name);
                 return false;
             }
-            m_markerPanel[i] = k + 1;
-            m_inInset[i] = !ps.zoom;
+            if (m_markerPanel[i] == 0)
+                m_markerPanel[i] = k + 1;
+            m_inInset[i] = m_inInset[i] || !ps.zoom;
+            listed[k].insert(i);
             for (const Polygon &polygon : m_shapes[i])
                 boxes[k].add(boundsOf(polygon[0]));
         }
@@ -300,6 +373,7 @@ bool Builder::placePanels(QString *error)
     }
     if (m_plan.mainBox)
         main = fromDegrees(*m_plan.mainBox);
+    m_mainBox = main;
     if (main.isEmpty()) {
         *error = QStringLiteral("%1の地図データが壊れています。").arg(m_set.title);
         return false;
@@ -314,23 +388,75 @@ bool Builder::placePanels(QString *error)
         run.clip = ps.frame;
         run.framed = true;
         run.zoom = ps.zoom;
-        run.projection = fit(boxes[k], ps.frame.adjusted(Padding, Padding, -Padding, -Padding));
+        run.towns = listed[k];
+        // An inset's name has a band of sea of its own above the land, and so
+        // has its scale bar: beside the name, or below the land where the
+        // frame is too narrow for both.
+        const double top = ps.zoom ? 0 : NoteBand;
+        double bottom = 0, noteWidth = ps.zoom ? 0 : textWidth(ps.label) + 16;
+        const auto fitted = [&](double bottom) {
+            Projection p =
+                fit(boxes[k], ps.frame.adjusted(Padding, Padding + top, -Padding, -Padding - bottom));
+            if (ps.scale > 0)
+                p.scale = std::min(p.scale, ps.scale * KmPerDegree / Unit);
+            return p;
+        };
+        run.projection = fitted(0);
+        if (!ps.zoom && ownScale(pxPerKm(run.projection), pxPerKm(mainRun.projection))) {
+            const double both = noteWidth + scaleBarWidth(pxPerKm(run.projection)) + 4;
+            if (both <= ps.frame.width()) {
+                noteWidth = both;
+            } else {
+                bottom = NoteBand;
+                run.projection = fitted(bottom);
+            }
+        }
         // The frame closes round what it shows, where the table left it room.
         const Projection &pr = run.projection;
-        const QSizeF content((boxes[k].east - boxes[k].west) * pr.cosLat * pr.scale + 2 * Padding,
-                             (boxes[k].north - boxes[k].south) * pr.scale + 2 * Padding);
+        const QSizeF content(
+            std::max((boxes[k].east - boxes[k].west) * pr.cosLat * pr.scale + 2 * Padding, noteWidth),
+            (boxes[k].north - boxes[k].south) * pr.scale + 2 * Padding + top + bottom);
         run.clip = QRectF(QPointF(), content.boundedTo(ps.frame.size()));
         run.clip.moveCenter(ps.frame.center());
+        run.clip.moveTop(run.projection.centre.y() - (run.clip.height() + top - bottom) / 2);
         run.clip = QRectF(std::round(run.clip.left()) + 0.5, std::round(run.clip.top()) + 0.5,
                           std::round(run.clip.width()), std::round(run.clip.height()));
         m_panels.append(run);
     }
     for (PanelRun &run : m_panels)
         run.view = run.projection.view(run.clip);
+    // A town on two insets has its marker on the island of its marker place.
+    for (int k = 1; k < m_panels.size(); ++k)
+        for (const int i : std::as_const(m_panels[k].towns)) {
+            const GeoRect &v = m_panels[k].view;
+            const QPointF &at = m_towns[i].marker;
+            if (m_panels[k].zoom)
+                continue;
+            if (at.x() >= v.west && at.x() <= v.east && at.y() >= v.south && at.y() <= v.north)
+                m_markerPanel[i] = k;
+        }
+    // A marker is shown once: every town whose place lies in the part of the
+    // main map that a zoom magnifies has its marker in the zoom, and the main
+    // map keeps no marker there.
+    const Projection &mainProjection = m_panels[0].projection;
+    m_sources = QVector<QRectF>(m_panels.size());
+    for (int k = 1; k < m_panels.size(); ++k) {
+        if (!m_panels[k].zoom)
+            continue;
+        const GeoRect &g = m_panels[k].view;
+        m_sources[k] = QRectF(mainProjection(g.west, g.north), mainProjection(g.east, g.south));
+        for (int i = 0; i < n; ++i)
+            if (m_markerPanel[i] == 0 &&
+                m_sources[k].contains(mainProjection(m_towns[i].marker.x(), m_towns[i].marker.y())))
+                m_markerPanel[i] = k;
+    }
     return true;
 }
 
-QVector<FRing> Builder::project(const Polygon &polygon, const PanelRun &panel, QRectF *bounds) const
+// With whole, a piece of land that does not lie wholly inside it is left
+// out rather than cut: an island is drawn whole or not at all.
+QVector<FRing> Builder::project(const Polygon &polygon, const PanelRun &panel, QRectF *bounds,
+                                const QRectF *whole) const
 {
     QVector<FRing> rings;
     if (polygon.isEmpty() || !boundsOf(polygon[0]).intersects(panel.view))
@@ -343,6 +469,11 @@ QVector<FRing> Builder::project(const Polygon &polygon, const PanelRun &panel, Q
         for (const QPoint &p : ring)
             f.append(panel.projection(p.x(), p.y()));
         const QRectF b = boundsOf(f);
+        if (whole && !whole->contains(b)) {
+            if (rings.isEmpty())
+                return rings; // the outline: the piece goes, holes and all
+            continue;
+        }
         if (!panel.clip.contains(b))
             f = clipRing(f, panel.clip);
         if (f.size() < 3)
@@ -370,6 +501,44 @@ QPainterPath Builder::pathOf(const QVector<FRing> &rings, int panel, const QRect
                 path = path.subtracted(frame);
             }
     return path;
+}
+
+// One town in one panel. The main map leaves out specks far out at sea and
+// every piece that an edge, the visible line or a frame would cut; an inset
+// draws only its own towns, whole.
+QVector<FRing> Builder::projectTown(int town, int panel, QRectF *bounds) const
+{
+    const PanelRun &run = m_panels[panel];
+    QVector<FRing> rings;
+    if (run.framed && !run.zoom && !run.towns.contains(town))
+        return rings;
+    if (run.zoom) {
+        for (const Polygon &polygon : m_shapes[town])
+            rings += project(polygon, run, bounds);
+        return rings;
+    }
+    double largest = 0;
+    for (const Polygon &polygon : m_shapes[town])
+        largest = std::max(largest, ringArea(polygon[0]));
+    const QRectF whole = panel == 0 ? VisibleRect.adjusted(1, 1, -1, -1) : run.clip.adjusted(3, 3, -3, -3);
+    for (const Polygon &polygon : m_shapes[town]) {
+        if (panel == 0 && ringArea(polygon[0]) < largest / 100 && !boundsOf(polygon[0]).intersects(m_mainBox))
+            continue;
+        QRectF b;
+        const QVector<FRing> piece = project(polygon, run, &b, &whole);
+        if (piece.isEmpty())
+            continue;
+        if (panel == 0) {
+            bool underFrame = false;
+            for (int k = 1; k < m_panels.size(); ++k)
+                underFrame = underFrame || overlaps(piece[0], b, m_panels[k].clip.adjusted(-1, -1, 1, 1));
+            if (underFrame)
+                continue;
+        }
+        *bounds |= b;
+        rings += piece;
+    }
+    return rings;
 }
 
 bool Builder::addNeighbours(AtlasFile &file, Layout &out, QString *error)
@@ -402,16 +571,140 @@ bool Builder::addNeighbours(AtlasFile &file, Layout &out, QString *error)
     return true;
 }
 
+// The share of a box that shows the towns' land in a panel, sampled.
+double Builder::landIn(int panel, const QRectF &box) const
+{
+    int land = 0, all = 0;
+    for (double y = box.top() + 1.5; y < box.bottom(); y += 3)
+        for (double x = box.left() + 1.5; x < box.right(); x += 3) {
+            ++all;
+            const QPointF p(x, y);
+            bool hit = false;
+            for (int i = 0; i < m_drawn.size() && !hit; ++i)
+                for (const Drawn &d : m_drawn[i])
+                    if (d.panel == panel && d.bounds.contains(p) && inside(d.rings, p)) {
+                        hit = true;
+                        break;
+                    }
+            land += hit ? 1 : 0;
+        }
+    return all ? double(land) / all : 0;
+}
+
+// Of a frame's corners and the middles of its top and bottom, the one whose
+// box hides the least land; the top left first, where atlases name an inset.
+QRectF Builder::freeCorner(int panel, QSizeF size, const QVector<QRectF> &taken) const
+{
+    const QRectF in = m_panels[panel].clip.adjusted(3, 3, -3, -3);
+    size = size.boundedTo(in.size());
+    const double w = size.width(), h = size.height();
+    const double middle = in.center().x() - w / 2;
+    const QPointF corners[] = {in.topLeft(),
+                               QPointF(in.right() - w, in.top()),
+                               QPointF(in.left(), in.bottom() - h),
+                               QPointF(in.right() - w, in.bottom() - h),
+                               QPointF(middle, in.top()),
+                               QPointF(middle, in.bottom() - h)};
+    QRectF best;
+    double bestLand = 2;
+    for (const QPointF &corner : corners) {
+        const QRectF box(QPointF(std::round(corner.x()), std::round(corner.y())), size);
+        bool free = true;
+        for (const QRectF &t : taken)
+            free = free && !box.intersects(t);
+        const double land = free ? landIn(panel, box) : 2;
+        if (land < bestLand - 0.02) {
+            bestLand = land;
+            best = box;
+        }
+    }
+    return best;
+}
+
+// Every inset named, a zoom tied to its source by a letter on both, and a
+// scale bar wherever an inset is drawn at a scale of its own; the markers then
+// keep clear of them all.
+void Builder::placeNotes(Layout &out)
+{
+    out.scale = pxPerKm(m_panels[0].projection);
+    char letter = 'A';
+    for (int k = 1; k < m_panels.size(); ++k) {
+        const PanelRun &run = m_panels[k];
+        const PanelPlan &plan = m_plan.panels[k - 1];
+        Panel panel;
+        panel.frame = run.clip;
+        panel.framed = true;
+        panel.zoom = run.zoom;
+        panel.source = m_sources[k];
+        panel.scale = pxPerKm(run.projection);
+        QVector<QRectF> taken;
+        if (run.zoom) {
+            panel.letter = QString(QLatin1Char(letter++));
+            panel.label = panel.letter + QLatin1Char(' ') + plan.label + QStringLiteral("（拡大）");
+        } else {
+            panel.label = plan.label;
+        }
+        if (!panel.label.isEmpty()) {
+            panel.labelBox = freeCorner(k, QSizeF(textWidth(panel.label) + 8, TextSize + 5), taken);
+            taken.append(panel.labelBox.adjusted(-2, -2, 2, 2));
+        }
+        if (!run.zoom && ownScale(panel.scale, out.scale)) {
+            panel.scaleKm = scaleBarKm(panel.scale);
+            panel.scaleBox = freeCorner(k, QSizeF(scaleBarWidth(panel.scale), TextSize + 9), taken);
+        }
+        if (run.zoom) {
+            // Inside the source's corner where it has room, else beside it.
+            const QRectF &src = panel.source;
+            const double side = TextSize + 2;
+            QVector<QPointF> corners;
+            if (src.width() >= 3 * side && src.height() >= 3 * side)
+                corners = {src.topLeft() + QPointF(2, 2), QPointF(src.right() - side - 2, src.top() + 2),
+                           QPointF(src.left() + 2, src.bottom() - side - 2),
+                           QPointF(src.right() - side - 2, src.bottom() - side - 2)};
+            corners += {QPointF(src.left() - side - 2, src.top()),
+                        QPointF(src.right() + 2, src.top()),
+                        QPointF(src.left(), src.top() - side - 2),
+                        QPointF(src.left(), src.bottom() + 2),
+                        QPointF(src.left() - side - 2, src.bottom() - side),
+                        QPointF(src.right() + 2, src.bottom() - side),
+                        QPointF(src.right() - side, src.top() - side - 2),
+                        QPointF(src.right() - side, src.bottom() + 2)};
+            double bestLand = 2;
+            for (const QPointF &corner : corners) {
+                const QRectF box(QPointF(std::round(corner.x()), std::round(corner.y())), QSizeF(side, side));
+                bool free = VisibleRect.adjusted(2, 2, -2, -2).contains(box);
+                for (int j = 1; j < m_panels.size(); ++j)
+                    free = free && !box.intersects(m_panels[j].clip.adjusted(-3, -3, 3, 3));
+                for (const QRectF &note : m_notes)
+                    free = free && !box.intersects(note);
+                const double land = free ? landIn(0, box) : 2;
+                if (land < bestLand - 0.02) {
+                    bestLand = land;
+                    panel.letterBox = box;
+                }
+            }
+        }
+        for (const QRectF &box : {panel.labelBox, panel.scaleBox, panel.letterBox})
+            if (!box.isEmpty())
+                m_notes.append(box.adjusted(-1, -1, 1, 1));
+        out.panels.append(panel);
+    }
+}
+
 bool Builder::valid(int town, QPointF at, double *clearance) const
 {
     const QRectF box(at.x() - MarkerSize / 2, at.y() - MarkerSize / 2, MarkerSize, MarkerSize);
     if (!VisibleRect.adjusted(0.5, 0.5, -0.5, -0.5).contains(box))
         return false;
+    for (const QRectF &note : m_notes)
+        if (box.intersects(note))
+            return false;
     const int panel = m_markerPanel[town];
     if (panel == 0) {
         for (int k = 1; k < m_panels.size(); ++k)
             if (box.intersects(
-                    m_panels[k].clip.adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin)))
+                    m_panels[k].clip.adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin)) ||
+                m_sources[k].contains(at))
                 return false;
     } else if (!m_panels[panel]
                     .clip.adjusted(FrameMargin, FrameMargin, -FrameMargin, -FrameMargin)
@@ -632,8 +925,7 @@ bool Builder::build(AtlasFile &file, Layout &out, QString *error)
                 continue;
             Drawn d;
             d.panel = k;
-            for (const Polygon &polygon : m_shapes[i])
-                d.rings += project(polygon, m_panels[k], &d.bounds);
+            d.rings = projectTown(i, k, &d.bounds);
             if (d.rings.isEmpty())
                 continue;
             all.addPath(pathOf(d.rings, k, d.bounds));
@@ -643,13 +935,7 @@ bool Builder::build(AtlasFile &file, Layout &out, QString *error)
     }
     if (!addNeighbours(file, out, error))
         return false;
-    for (int k = 1; k < m_panels.size(); ++k) {
-        const GeoRect &g = m_panels[k].view;
-        const Projection &main = m_panels[0].projection;
-        const QRectF source =
-            m_panels[k].zoom ? QRectF(main(g.west, g.north), main(g.east, g.south)) : QRectF();
-        out.panels.append({m_panels[k].clip, true, m_panels[k].zoom, source});
-    }
+    placeNotes(out);
     if (!placeMarkers(out, error))
         return false;
     colour(out);

@@ -1,5 +1,6 @@
 #include "map/AtlasPicture.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -11,6 +12,8 @@ const QColor Land(0xD2, 0xD2, 0xD2);
 const QColor LandEdge(0xBB, 0xBB, 0xBB);
 const QColor Border(0x55, 0x55, 0x55);
 const QColor FrameLine(0x33, 0x33, 0x33);
+const QColor NoteBackground(0xFF, 0xFF, 0xFF, 0xE0);
+const QColor Letter(0x1E, 0x3A, 0x8A);
 
 QImage canvas(qreal devicePixelRatio, QColor background)
 {
@@ -19,6 +22,72 @@ QImage canvas(qreal devicePixelRatio, QColor background)
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(background);
     return image;
+}
+
+QFont noteFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+// Text centred in its box, narrowed by a smaller size where the font runs
+// wider than the layout allowed for.
+void drawFitted(QPainter &painter, const QRectF &box, const QString &text)
+{
+    QFont font = noteFont();
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > box.width())
+        font.setPixelSize(std::max(8, int(12 * box.width() / width)));
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+// A letter white on blue: the same badge at a zoom's name and at its source.
+void drawLetter(QPainter &painter, const QRectF &box, const QString &letter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Letter);
+    painter.drawRect(box);
+    painter.setPen(Qt::white);
+    QFont font = noteFont();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, letter);
+}
+
+void drawNotes(QPainter &painter, const Atlas::Panel &panel)
+{
+    if (!panel.labelBox.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(NoteBackground);
+        painter.drawRect(panel.labelBox);
+        QRectF text = panel.labelBox;
+        if (!panel.letter.isEmpty()) {
+            const double side = text.height() - 4;
+            drawLetter(painter, QRectF(text.left() + 2, text.top() + 2, side, side), panel.letter);
+            text.setLeft(text.left() + side + 2);
+        }
+        painter.setPen(Qt::black);
+        const int skip = panel.letter.isEmpty() ? 0 : int(panel.letter.size()) + 1;
+        drawFitted(painter, text, panel.label.mid(skip));
+    }
+    if (!panel.letterBox.isEmpty())
+        drawLetter(painter, panel.letterBox, panel.letter);
+    if (panel.scaleKm > 0 && !panel.scaleBox.isEmpty()) {
+        const QRectF &box = panel.scaleBox;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(NoteBackground);
+        painter.drawRect(box);
+        const double length = panel.scaleKm * panel.scale;
+        const double left = box.center().x() - length / 2, y = box.bottom() - 4;
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawLine(QPointF(left, y), QPointF(left + length, y));
+        painter.drawLine(QPointF(left, y - 3), QPointF(left, y + 1));
+        painter.drawLine(QPointF(left + length, y - 3), QPointF(left + length, y + 1));
+        drawFitted(painter, QRectF(box.left(), box.top(), box.width(), box.height() - 6),
+                   QStringLiteral("%1 km").arg(panel.scaleKm));
+    }
 }
 
 } // namespace
@@ -58,6 +127,8 @@ QImage drawAtlasMap(const Atlas::Layout &layout, qreal devicePixelRatio)
     for (const Atlas::Panel &panel : layout.panels)
         if (panel.framed)
             painter.drawRect(panel.frame);
+    for (const Atlas::Panel &panel : layout.panels)
+        drawNotes(painter, panel);
     return image;
 }
 

@@ -84,6 +84,10 @@ class TestAtlas : public QObject
     void everySet();
     void markersOnTheirOwnLand_data() { everySet_data(); }
     void markersOnTheirOwnLand();
+    void panelsNamedAndToScale_data() { everySet_data(); }
+    void panelsNamedAndToScale();
+    void townsFindableAndWhole_data() { everySet_data(); }
+    void townsFindableAndWhole();
     void islandsAndCrowdsFramed_data();
     void islandsAndCrowdsFramed();
     void everyMunicipalityOnce();
@@ -224,6 +228,150 @@ void TestAtlas::markersOnTheirOwnLand()
     }
 }
 
+// Every inset and zoom named inside its frame, a zoom's letter also at its
+// source, none over a marker; no inset smaller than the main map, and a scale
+// bar wherever an inset has a scale of its own. The part of the main map that a
+// zoom magnifies keeps no marker: the town is asked in the zoom, once.
+void TestAtlas::panelsNamedAndToScale()
+{
+    QFETCH(QString, id);
+    const Atlas::Layout layout = laidOut(id);
+    const QRectF visible(0, 0, Atlas::PictureSize, Atlas::VisibleHeight);
+    QVERIFY(layout.scale > 0);
+    QSet<QString> letters;
+    const QImage picture = drawAtlasMap(layout, 1);
+    // Written, not only placed: dark strokes of text in the box.
+    const auto written = [&](const QRectF &box) {
+        int dark = 0;
+        const QRect r = box.toAlignedRect() & picture.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 70 ? 1 : 0; // darker than any border
+        return dark >= 8;
+    };
+    for (const Atlas::Panel &panel : layout.panels) {
+        const QString what = panel.label;
+        const QRectF inner = panel.frame.adjusted(0.5, 0.5, -0.5, -0.5);
+        QVERIFY2(!panel.label.isEmpty(), qPrintable(id));
+        QVERIFY2(inner.contains(panel.labelBox), qPrintable(what));
+        QVERIFY2(written(panel.labelBox), qPrintable(what));
+        QVERIFY2(panel.scale >= layout.scale * 0.999,
+                 qPrintable(QStringLiteral("%1: %2 px/km, the main map %3")
+                                .arg(what)
+                                .arg(panel.scale)
+                                .arg(layout.scale)));
+        QVector<QRectF> notes = {panel.labelBox};
+        if (panel.zoom) {
+            QVERIFY(!panel.letter.isEmpty());
+            QVERIFY2(!letters.contains(panel.letter), qPrintable(what));
+            letters.insert(panel.letter);
+            QVERIFY2(panel.label.startsWith(panel.letter + QLatin1Char(' ')), qPrintable(what));
+            QVERIFY2(panel.label.contains(QStringLiteral("拡大")), qPrintable(what));
+            QVERIFY2(visible.contains(panel.letterBox), qPrintable(what));
+            QVERIFY2(panel.source.adjusted(-20, -20, 20, 20).contains(panel.letterBox), qPrintable(what));
+            QVERIFY2(written(panel.letterBox), qPrintable(what));
+            notes.append(panel.letterBox);
+            QCOMPARE(panel.scaleKm, 0);
+        } else if (std::abs(panel.scale / layout.scale - 1) > 0.1) {
+            QVERIFY2(panel.scaleKm > 0, qPrintable(what));
+            QVERIFY2(inner.contains(panel.scaleBox), qPrintable(what));
+            QVERIFY2(panel.scaleBox.width() >= panel.scaleKm * panel.scale, qPrintable(what));
+            QVERIFY2(!panel.scaleBox.intersects(panel.labelBox), qPrintable(what));
+            QVERIFY2(written(panel.scaleBox), qPrintable(what));
+            notes.append(panel.scaleBox);
+        }
+        for (int i = 0; i < layout.markers.size(); ++i) {
+            for (const QRectF &note : notes)
+                QVERIFY2(!note.intersects(boxOf(layout.markers[i])),
+                         qPrintable(what + QLatin1Char('/') + layout.towns[i].name));
+            if (panel.zoom)
+                QVERIFY2(!panel.source.contains(centreOf(layout.markers[i])),
+                         qPrintable(what + QLatin1Char('/') + layout.towns[i].name));
+        }
+    }
+}
+
+// At 1x every town shows at least 40 pixels of its own land beside its marker,
+// not hidden by another marker or a name; no land is cut by the picture's edge,
+// the visible line or an inset's frame.
+void TestAtlas::townsFindableAndWhole()
+{
+    QFETCH(QString, id);
+    const Atlas::Layout layout = laidOut(id);
+    const QImage ids = drawAtlasIdMap(layout, 1);
+    QHash<QRgb, int> town;
+    for (int i = 0; i < layout.towns.size(); ++i)
+        town.insert(atlasIdColour(i) | 0xFF000000, i);
+    const auto at = [&](int x, int y) { return town.value(ids.pixel(x, y) | 0xFF000000, -1); };
+    QVector<QRectF> hidden;
+    for (const Atlas::Panel &panel : layout.panels)
+        hidden += {panel.labelBox, panel.letterBox, panel.scaleBox};
+    // A marker is a disc: a pixel whose centre lies in it is hidden.
+    const auto underMarker = [&](QPointF p) {
+        return std::any_of(layout.markers.begin(), layout.markers.end(), [&](const QRect &m) {
+            const QPointF d = p - centreOf(m);
+            return std::hypot(d.x(), d.y()) <= boxOf(m).width() / 2;
+        });
+    };
+    QVector<int> seen(layout.towns.size());
+    for (int y = 0; y < Atlas::VisibleHeight; ++y)
+        for (int x = 0; x < ids.width(); ++x) {
+            const int i = at(x, y);
+            if (i < 0 || underMarker(QPointF(x + 0.5, y + 0.5)))
+                continue;
+            const QRectF pixel(x, y, 1, 1);
+            if (std::none_of(hidden.begin(), hidden.end(),
+                             [&](const QRectF &h) { return h.intersects(pixel); }))
+                ++seen[i];
+        }
+    for (int i = 0; i < layout.towns.size(); ++i)
+        QVERIFY2(seen[i] >= 40,
+                 qPrintable(QStringLiteral("%1: %2 px").arg(layout.towns[i].name).arg(seen[i])));
+
+    // A town moved aside into an inset is drawn there only, not on the main map too.
+    QVector<QRectF> insets;
+    for (const Atlas::Panel &panel : layout.panels)
+        if (!panel.zoom)
+            insets.append(panel.frame);
+    const auto inInset = [&](QPointF p) {
+        return std::any_of(insets.begin(), insets.end(), [&](const QRectF &f) { return f.contains(p); });
+    };
+    for (int y = 0; y < ids.height(); ++y)
+        for (int x = 0; x < ids.width(); ++x) {
+            const int i = at(x, y);
+            if (i >= 0 && inInset(centreOf(layout.markers[i])))
+                QVERIFY2(inInset(QPointF(x + 0.5, y + 0.5)),
+                         qPrintable(QStringLiteral("%1 also at %2,%3").arg(layout.towns[i].name).arg(x).arg(y)));
+        }
+
+    const auto cut = [&](int x, int y) {
+        const int i = at(x, y);
+        return i < 0 ? QString() : QStringLiteral("%1 cut at %2,%3").arg(layout.towns[i].name).arg(x).arg(y);
+    };
+    for (int k = 0; k < ids.width(); ++k)
+        for (const QString &c :
+             {cut(k, 0), cut(0, k), cut(ids.width() - 1, k), cut(k, Atlas::VisibleHeight - 1)})
+            QVERIFY2(c.isEmpty(), qPrintable(c));
+    for (int y = Atlas::VisibleHeight; y < ids.height(); ++y)
+        for (int x = 0; x < ids.width(); ++x)
+            QVERIFY2(at(x, y) < 0, qPrintable(cut(x, y)));
+    // Round every frame just outside its line, and just inside an inset's.
+    for (const Atlas::Panel &panel : layout.panels) {
+        const QRect line = panel.frame.toAlignedRect();
+        QVector<QRect> rings = {line.adjusted(-2, -2, 2, 2)};
+        if (!panel.zoom)
+            rings.append(line.adjusted(2, 2, -2, -2));
+        for (const QRect &r : rings) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (const QString &c : {cut(x, r.top()), cut(x, r.bottom())})
+                    QVERIFY2(c.isEmpty(), qPrintable(panel.label + QLatin1Char(' ') + c));
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (const QString &c : {cut(r.left(), y), cut(r.right(), y)})
+                    QVERIFY2(c.isEmpty(), qPrintable(panel.label + QLatin1Char(' ') + c));
+        }
+    }
+}
+
 void TestAtlas::islandsAndCrowdsFramed_data()
 {
     QTest::addColumn<QString>("id");
@@ -235,8 +383,30 @@ void TestAtlas::islandsAndCrowdsFramed_data()
                                << "小笠原村" << false;
     QTest::newRow("Amami") << "46"
                            << "奄美市" << false;
-    QTest::newRow("Yakushima") << "46"
-                               << "屋久島町" << false;
+    QTest::newRow("Mishima") << "46"
+                             << "三島村" << false;
+    QTest::newRow("Tokara islands") << "46"
+                                    << "十島村" << false;
+    QTest::newRow("Yoron") << "46"
+                           << "与論町" << false;
+    QTest::newRow("Toshima") << "13"
+                             << "利島村" << false;
+    QTest::newRow("Tonaki") << "47"
+                            << "渡名喜村" << false;
+    QTest::newRow("Awashima") << "15"
+                              << "粟島浦村" << false;
+    QTest::newRow("Hokusei") << "24"
+                             << "川越町" << true;
+    QTest::newRow("Ginan and Kitagata") << "21"
+                                        << "北方町" << true;
+    QTest::newRow("Harima") << "28"
+                            << "播磨町" << true;
+    QTest::newRow("Hiezu") << "31"
+                           << "日吉津村" << true;
+    QTest::newRow("Obuse") << "20"
+                           << "小布施町" << true;
+    QTest::newRow("Shiojiri, inside a zoom's source") << "20"
+                                                      << "塩尻市" << true;
     QTest::newRow("Sakishima") << "47"
                                << "石垣市" << false;
     QTest::newRow("Daito islands") << "47"
