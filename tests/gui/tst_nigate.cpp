@@ -384,7 +384,7 @@ void TestNigate::exportWritesTheTableAsShown()
     QString proposed, selected;
     game.fake.messages.clear();
     open(game, [&](FrmNigate &w) {
-        expected = Record::missCsv(w.shownRows());
+        expected = Record::missCsv(w.shownRows(), QStringLiteral("たろう"), QStringLiteral("福島県"));
         const auto previous = game.fake.modal.onShow;
         game.fake.modal.onShow = [&](QDialog &dialog) {
             auto *files = qobject_cast<QFileDialog *>(&dialog);
@@ -407,9 +407,11 @@ void TestNigate::exportWritesTheTableAsShown()
     if (!oldConfig.isEmpty())
         qputenv("XDG_CONFIG_HOME", oldConfig);
 
-    const QString path = QDir(documents).filePath(QStringLiteral("苦手分析.csv"));
+    // Whose record, of which prefecture, and the day: a teacher collects one from everyone.
+    const QString name = QStringLiteral("苦手分析_たろう_福島県_2024-05-07.csv");
+    const QString path = QDir(documents).filePath(name);
     QCOMPARE(proposed, path);
-    QCOMPARE(selected, QStringLiteral("苦手分析.csv"));
+    QCOMPARE(selected, name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -417,7 +419,9 @@ void TestNigate::exportWritesTheTableAsShown()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(bytes.mid(3), expected);
     QVERIFY(bytes.mid(3).startsWith(
-        QStringLiteral("市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n").toUtf8()));
+        QStringLiteral("プレイヤー,都道府県,市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n"
+                       "たろう,福島県,")
+            .toUtf8()));
     QCOMPARE(bytes.count("\xEF\xBB\xBF"), 1);
     QCOMPARE(bytes.count("\r\n"), 60);
     // The player is told where the file went.
