@@ -1,6 +1,7 @@
 // Figures of the learner's record on a log of 10,000 entries: parsing the log
 // text alone, and F5 up to the window painted on screen, against the results
-// window's cumulative view of the same log as the yardstick, run interleaved;
+// window's cumulative view of the same log as the yardstick, and F5 for a set
+// whose map is drawn from the boundary data, run interleaved;
 // and listing the players of logs of 50,000 and 100,000 different names.
 // Usage: bench_record [program folder] [runs]
 #include "BenchFigures.h"
@@ -8,6 +9,7 @@
 #include "app/Program.h"
 #include "app/Services.h"
 #include "data/Connection.h"
+#include "data/QuestionSet.h"
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 #include "record/LogParser.h"
@@ -144,7 +146,16 @@ int main(int argc, char *argv[])
         return box.text();
     }();
 
-    std::vector<double> parse, open, yardstick;
+    // A set drawn from the boundary data: its map is drawn as the window opens.
+    QString error;
+    const std::optional<QuestionSet> drawn = loadQuestionSet(folder.path(), QStringLiteral("01d"), &error);
+    if (!drawn) {
+        std::fprintf(stderr, "bench_record: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QuestionSet specified = program.app.Set;
+
+    std::vector<double> parse, open, openDrawn, yardstick;
     int games = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -155,6 +166,12 @@ int main(int argc, char *argv[])
         windows.timer.start();
         main.mnuNigate->trigger();
         open.push_back(windows.shownAfter);
+
+        program.app.Set = *drawn;
+        windows.timer.start();
+        main.mnuNigate->trigger();
+        openDrawn.push_back(windows.shownAfter);
+        program.app.Set = specified;
 
         windows.timer.start();
         results.enterCumulativeView();
@@ -169,7 +186,9 @@ int main(int argc, char *argv[])
     std::printf("%-44s %10s %-6s %-22s %s\n", "figure", "value", "unit", "target", "");
     row("record: parse 10,000 entries (median)", median(parse), "ms");
     const double opened = median(open);
-    row("record: F5 to window painted, 10,000 entries", opened, "ms", "< 300 ms", opened < 300);
+    row("record: F5 to window painted, 10,000 entries", opened, "ms", "< 150 ms", opened < 150);
+    const double openedDrawn = median(openDrawn);
+    row("record: the same, a set drawn from data", openedDrawn, "ms", "< 150 ms", openedDrawn < 150);
     row("results: cumulative view painted (yardstick)", median(yardstick), "ms");
     const double half = playersList(50000, runs);
     const double full = playersList(100000, runs);

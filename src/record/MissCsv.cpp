@@ -1,5 +1,6 @@
 #include "record/MissCsv.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace Record {
@@ -33,15 +34,42 @@ QString line(const QStringList &fields)
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
+// What a file name can hold: no path separator, none of Windows' reserved
+// characters, no control character.
+QString fileNamePart(const QString &text)
+{
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    QString part;
+    for (const QChar c : text)
+        part += reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F ? QLatin1Char('_') : c;
+    return part;
+}
+
 } // namespace
 
-QByteArray missCsv(const QList<TownMisses> &rows)
+QByteArray missCsv(const QList<TownMisses> &rows, const QString &player, const QString &prefecture)
 {
-    QString text = line({QStringLiteral("市区町村"), QStringLiteral("よみ"), QStringLiteral("間違い回数"),
+    QString text = line({QStringLiteral("プレイヤー"), QStringLiteral("都道府県"), QStringLiteral("市区町村"),
+                         QStringLiteral("よみ"), QStringLiteral("間違い回数"),
                          QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
     for (const TownMisses &town : rows)
-        text += line({town.name, town.reading, QString::number(town.misses), town.lastDateText, answerText(town)});
+        text += line({player, prefecture, town.name, town.reading, QString::number(town.misses),
+                      town.lastDateText, answerText(town)});
     return text.toUtf8();
+}
+
+QString missCsvName(const QString &player, const QString &prefecture, const QDate &day)
+{
+    const QString head = QStringLiteral("苦手分析_");
+    const QString tail = QLatin1Char('_') + fileNamePart(prefecture) +
+                         day.toString(QStringLiteral("_yyyy-MM-dd")) + QStringLiteral(".csv");
+    // A file name holds at most 255 bytes; a long name keeps its beginning,
+    // never half a character.
+    constexpr int MostBytes = 255;
+    QString name = fileNamePart(player);
+    while ((head + name + tail).toUtf8().size() > MostBytes)
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    return head + name + tail;
 }
 
 } // namespace Record

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int SortRole = Qt::UserRole + 1;
 constexpr int IdRole = Qt::UserRole + 2;
-const QString ExportName = QStringLiteral("苦手分析.csv");
 const QString MapCredit =
     QStringLiteral("出典: 「国土数値情報（行政区域データ）」（国土交通省）を加工して作成");
 // Where the window's size is remembered: the program's own settings.
@@ -424,12 +423,15 @@ void FrmNigate::cmdExport_Click()
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.selectFile(ExportName);
+        // Named for whose record of which prefecture, and when: a teacher
+        // collects one from every pupil.
+        const QString player = cboPlayer->currentText();
+        dialog.selectFile(Record::missCsvName(player, m_set.title(), m_program.services.clock.now().date()));
         m_program.services.modal.showModal(dialog);
         if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().constFirst();
-        const QByteArray csv = Utf8Bom + Record::missCsv(shownRows());
+        const QByteArray csv = Utf8Bom + Record::missCsv(shownRows(), player, m_set.title());
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
             throw Errors::fileAccess(path);

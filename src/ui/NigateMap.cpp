@@ -22,6 +22,8 @@ constexpr double OpeningScale = 0.75;
 constexpr double SmallestScale = 0.5;
 constexpr double MinRadius = 3.5;
 constexpr double MaxRadius = 13;
+constexpr int LegendRow = int(2 * MaxRadius) + 2;
+constexpr double LegendMargin = 6;
 const QColor Few(255, 210, 0);
 const QColor Many(210, 0, 0);
 
@@ -43,28 +45,76 @@ bool NigateMap::hasHeightForWidth() const
 
 int NigateMap::heightForWidth(int width) const
 {
-    return qRound(double(width) * MapHeight / MapWidth);
+    const int height = qRound(double(width) * MapHeight / MapWidth);
+    // A map too small for the legend among its circles has it below.
+    return legendOnMap(QRectF(0, 0, width, height), QSizeF(width, height)) ? height
+                                                                           : height + legendStripHeight();
 }
 
 QSize NigateMap::sizeHint() const
 {
-    return QSize(qRound(MapWidth * OpeningScale), qRound(MapHeight * OpeningScale));
+    const int width = qRound(MapWidth * OpeningScale);
+    return QSize(width, heightForWidth(width));
 }
 
 QSize NigateMap::minimumSizeHint() const
 {
-    return QSize(qRound(MapWidth * SmallestScale), qRound(MapHeight * SmallestScale));
+    const int width = qRound(MapWidth * SmallestScale);
+    return QSize(width, heightForWidth(width));
 }
 
 double NigateMap::scale() const
 {
-    return std::min(double(width()) / MapWidth, double(height()) / MapHeight);
+    return mapRect().width() / MapWidth;
 }
 
 QRectF NigateMap::mapRect() const
 {
-    const QSizeF size(MapWidth * scale(), MapHeight * scale());
-    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    return arranged().map;
+}
+
+const NigateMap::Arrangement &NigateMap::arranged() const
+{
+    if (m_arrangedFor != size()) {
+        m_arranged = arrange(size());
+        m_arrangedFor = size();
+    }
+    return m_arranged;
+}
+
+namespace {
+
+// The map as large as the room allows, centred in it.
+QRectF fitted(const QSizeF &room)
+{
+    const double scale = std::min(room.width() / MapWidth, room.height() / MapHeight);
+    const QSizeF size(MapWidth * scale, MapHeight * scale);
+    return QRectF(QPointF((room.width() - size.width()) / 2, (room.height() - size.height()) / 2), size);
+}
+
+} // namespace
+
+NigateMap::Arrangement NigateMap::arrange(const QSizeF &room) const
+{
+    const QRectF map = fitted(room);
+    if (const std::optional<Legend> legend = legendOnMap(map, room))
+        return {map, *legend};
+    // In one line below the map, clear of the circles of its bottom edge.
+    const QSizeF line = legendSize(true);
+    const QRectF above = fitted(QSizeF(room.width(), std::max(1.0, room.height() - legendStripHeight())));
+    return {above,
+            {QRectF(QPointF(above.left() + LegendMargin, above.bottom() + MaxRadius + 6), line), true}};
+}
+
+int NigateMap::legendStripHeight() const
+{
+    return int(std::ceil(legendSize(true).height() + MaxRadius + 6 + LegendMargin));
+}
+
+void NigateMap::forgetArrangement()
+{
+    m_arrangedFor = QSize();
+    updateGeometry();
 }
 
 void NigateMap::LoadPicture(const QString &folder)
@@ -77,17 +127,20 @@ void NigateMap::LoadPicture(const QString &folder)
     m_picture = QPixmap(path);
     m_sharp = QPixmap();
     m_sharpLoaded = false;
+    forgetArrangement();
     update();
 }
 
-void NigateMap::showAtlasMap(std::shared_ptr<const Atlas::Layout> layout)
+void NigateMap::showAtlasMap(std::shared_ptr<const Atlas::Layout> layout, AtlasDrawing draw)
 {
     m_layout = std::move(layout);
+    m_draw = draw;
     m_scene.useMarkers(m_layout->markers, m_layout->markerFills);
     m_path.clear();
     m_picture = QPixmap();
     m_sharp = QPixmap();
     m_sharpLoaded = true;
+    forgetArrangement();
     update();
 }
 
@@ -97,6 +150,8 @@ void NigateMap::setTowns(const QList<Record::TownMisses> &towns)
     m_maxMisses = 0;
     for (const Record::TownMisses &town : towns)
         m_maxMisses = std::max(m_maxMisses, town.misses);
+    // The legend's rows follow the most misses.
+    forgetArrangement();
     update();
 }
 
@@ -126,12 +181,16 @@ QColor NigateMap::colour(int misses) const
                             Few.blueF() + (Many.blueF() - Few.blueF()) * t, 0.8);
 }
 
+QPointF NigateMap::markerCentre(int id) const
+{
+    return QRectF(m_scene.ShaAfurika(id).circle()).center() / Twips::PerPixel;
+}
+
 QRectF NigateMap::circle(int id) const
 {
     if (id < 1 || id > m_scene.markerCount())
         return QRectF();
-    const QPointF centre =
-        mapRect().topLeft() + QRectF(m_scene.ShaAfurika(id).circle()).center() / Twips::PerPixel * scale();
+    const QPointF centre = mapRect().topLeft() + markerCentre(id) * scale();
     int misses = 0;
     for (const Record::TownMisses &town : m_towns) {
         if (town.id == id)
@@ -200,11 +259,14 @@ void NigateMap::paintEvent(QPaintEvent *)
     painter.fillRect(map, Qt::white);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // A grown window draws the map beyond its own size, even on ordinary screens.
-    const bool sharper = devicePixelRatioF() * scale() > 1;
-    // A drawn map is drawn for the size it is shown at.
-    const qreal ratio = std::ceil(devicePixelRatioF() * scale() * 4) / 4;
-    if (m_layout && m_picture.devicePixelRatio() != ratio)
-        m_picture = QPixmap::fromImage(drawAtlasMap(*m_layout, ratio));
+    const double shown = devicePixelRatioF() * scale();
+    const bool sharper = shown > 1;
+    // A drawn map is drawn for the size it is shown at, but never below its
+    // own size: a painter draws no smaller, and the map would come out cut
+    // off. Shown smaller, it is scaled down.
+    const qreal ratio = std::max(1.0, std::ceil(shown * 4) / 4);
+    if (m_layout && (m_picture.isNull() || m_picture.devicePixelRatio() != ratio))
+        m_picture = QPixmap::fromImage(m_draw(*m_layout, ratio));
     if (sharper && !m_sharpLoaded && !m_picture.isNull()) {
         m_sharp = loadDoublePicture(m_path, m_picture.toImage());
         m_sharpLoaded = true;
@@ -234,7 +296,7 @@ void NigateMap::paintEvent(QPaintEvent *)
     drawLegend(painter);
 }
 
-void NigateMap::drawLegend(QPainter &painter) const
+QList<int> NigateMap::legendSamples() const
 {
     QList<int> samples;
     if (m_maxMisses > 0) {
@@ -244,30 +306,107 @@ void NigateMap::drawLegend(QPainter &painter) const
         if (m_maxMisses > 1)
             samples << m_maxMisses;
     }
+    return samples;
+}
+
+QString NigateMap::legendTitle() const
+{
+    return m_maxMisses > 0 ? QStringLiteral("間違い回数") : QStringLiteral("間違いなし");
+}
+
+QSizeF NigateMap::legendSize(bool across) const
+{
     const QFontMetrics metrics(font());
-    const int row = int(2 * MaxRadius) + 2;
-    const QString title = samples.isEmpty() ? QStringLiteral("間違いなし") : QStringLiteral("間違い回数");
-    const int width = std::max(metrics.horizontalAdvance(title),
-                               int(2 * MaxRadius) + 8 + metrics.horizontalAdvance(QStringLiteral("999回"))) +
-                      12;
-    const QRectF map = mapRect();
-    const QRectF box(map.left() + 6, map.bottom() - 6 - (metrics.height() + 8 + row * samples.size()), width,
-                     metrics.height() + 8 + row * samples.size());
+    const QList<int> samples = legendSamples();
+    const int title = metrics.horizontalAdvance(legendTitle());
+    if (!across) {
+        const int label = int(2 * MaxRadius) + 8 + metrics.horizontalAdvance(QStringLiteral("999回"));
+        return QSizeF(std::max(title, label) + 12, metrics.height() + 8 + LegendRow * samples.size());
+    }
+    double width = 12 + title;
+    for (int misses : samples)
+        width += 10 + 2 * radius(misses) + 4 + metrics.horizontalAdvance(QStringLiteral("%1回").arg(misses));
+    return QSizeF(width, std::max<double>(metrics.height(), 2 * MaxRadius) + 8);
+}
+
+std::optional<NigateMap::Legend> NigateMap::legendOnMap(const QRectF &map, const QSizeF &room) const
+{
+    // Kept off every circle, whatever its size or selection: over sea or the
+    // neighbours' land, or beside the map, in the same place for every player.
+    QList<QRectF> circles;
+    const double scale = map.width() / MapWidth;
+    for (int id = 1; id <= m_scene.markerCount(); ++id) {
+        const QPointF c = map.topLeft() + markerCentre(id) * scale;
+        const double r = MaxRadius + 6;
+        circles << QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    }
+    const auto clear = [&](const QRectF &box) {
+        for (const QRectF &c : std::as_const(circles))
+            if (box.intersects(c))
+                return false;
+        return true;
+    };
+    // Where the map is small for its circles, one line takes less room.
+    for (bool across : {false, true}) {
+        const QSizeF size = legendSize(across);
+        const QRectF inside = map.adjusted(LegendMargin, LegendMargin, -LegendMargin - size.width(),
+                                           -LegendMargin - size.height());
+        // The corners first, then along the edges, then beside the map where
+        // the widget is wider or taller than the map.
+        QList<QPointF> places = {inside.bottomLeft(), inside.bottomRight(), inside.topLeft(),
+                                 inside.topRight()};
+        const int steps = 8;
+        for (int i = 1; i < steps; ++i) {
+            const double x = inside.left() + inside.width() * i / steps;
+            const double y = inside.bottom() - inside.height() * i / steps;
+            places << QPointF(x, inside.bottom()) << QPointF(x, inside.top()) << QPointF(inside.left(), y)
+                   << QPointF(inside.right(), y);
+        }
+        if (map.left() - size.width() - LegendMargin >= 0)
+            places << QPointF(map.left() - size.width() - LegendMargin, inside.bottom());
+        if (map.right() + size.width() + LegendMargin <= room.width())
+            places << QPointF(map.right() + LegendMargin, inside.bottom());
+        for (const QPointF &place : std::as_const(places)) {
+            const QRectF box(place, size);
+            if (clear(box))
+                return Legend{box, across};
+        }
+    }
+    return std::nullopt;
+}
+
+QRectF NigateMap::legendRect() const
+{
+    return arranged().legend.box;
+}
+
+void NigateMap::drawLegend(QPainter &painter) const
+{
+    const QFontMetrics metrics(font());
+    const Legend &legend = arranged().legend;
+    const QRectF box = legend.box;
     painter.setPen(QColor(120, 120, 120));
     painter.setBrush(QColor(255, 255, 255, 220));
     painter.drawRect(box);
     painter.setPen(Qt::black);
-    painter.drawText(box.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, title);
-    double y = box.top() + 4 + metrics.height() + 4 + MaxRadius;
-    for (int misses : samples) {
+    painter.drawText(box.adjusted(6, 4, 0, 0),
+                     legend.across ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop,
+                     legendTitle());
+    double x = box.left() + 6 + (legend.across ? metrics.horizontalAdvance(legendTitle()) + 10 : 0);
+    double y = legend.across ? box.center().y() : box.top() + 4 + metrics.height() + 4 + MaxRadius;
+    for (int misses : legendSamples()) {
         const double r = radius(misses);
-        const QPointF centre(box.left() + 6 + MaxRadius, y);
+        const QPointF centre(legend.across ? x + r : x + MaxRadius, y);
         painter.setPen(QPen(QColor(80, 80, 80), 1));
         painter.setBrush(colour(misses));
         painter.drawEllipse(centre, r, r);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(centre.x() + MaxRadius + 6, y + metrics.ascent() / 2.0 - 1),
-                         QStringLiteral("%1回").arg(misses));
-        y += row;
+        const QString text = QStringLiteral("%1回").arg(misses);
+        const double textLeft = legend.across ? centre.x() + r + 4 : centre.x() + MaxRadius + 6;
+        painter.drawText(QPointF(textLeft, y + metrics.ascent() / 2.0 - 1), text);
+        if (legend.across)
+            x = textLeft + metrics.horizontalAdvance(text) + 10;
+        else
+            y += LegendRow;
     }
 }

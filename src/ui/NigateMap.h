@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/AtlasPicture.h"
 #include "map/MapScene.h"
 #include "record/MissStatistics.h"
 
@@ -7,10 +8,7 @@
 #include <QWidget>
 
 #include <memory>
-
-namespace Atlas {
-struct Layout;
-}
+#include <optional>
 
 // The game map with a circle at each municipality's marker place, larger and
 // redder the more often it was missed, a legend, and one selected circle.
@@ -24,8 +22,10 @@ class NigateMap : public QWidget
     // The map picture of the program folder; the sharper one is drawn where
     // the map is shown larger than the picture's own pixels.
     void LoadPicture(const QString &folder);
-    // A laid-out set's map and marker places instead.
-    void showAtlasMap(std::shared_ptr<const Atlas::Layout> layout);
+    // A laid-out set's map and marker places instead; draw paints its picture
+    // (drawAtlasIdMap tells which municipality each pixel shows).
+    using AtlasDrawing = QImage (*)(const Atlas::Layout &, qreal);
+    void showAtlasMap(std::shared_ptr<const Atlas::Layout> layout, AtlasDrawing draw = drawAtlasMap);
     void setTowns(const QList<Record::TownMisses> &towns);
     void setSelectedTown(int id);
     int selectedTown() const { return m_selected; }
@@ -36,6 +36,8 @@ class NigateMap : public QWidget
     QString toolTipAt(const QPointF &at) const;
     // Where the map picture is drawn: as large as the widget allows, centred.
     QRectF mapRect() const;
+    // Where the legend of the circles is drawn: on no circle where there is room.
+    QRectF legendRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -54,6 +56,28 @@ class NigateMap : public QWidget
     double scale() const;
     double radius(int misses) const;
     QColor colour(int misses) const;
+    struct Legend
+    {
+        QRectF box;
+        bool across = false; // in one line rather than a column
+    };
+    struct Arrangement
+    {
+        QRectF map;
+        Legend legend;
+    };
+    // The map and its legend in a widget of that size; cached for the widget's.
+    Arrangement arrange(const QSizeF &room) const;
+    const Arrangement &arranged() const;
+    void forgetArrangement();
+    // A place on the map that covers no circle, if there is one.
+    std::optional<Legend> legendOnMap(const QRectF &map, const QSizeF &room) const;
+    int legendStripHeight() const;
+    QSizeF legendSize(bool across) const;
+    // In picture pixels.
+    QPointF markerCentre(int id) const;
+    QList<int> legendSamples() const;
+    QString legendTitle() const;
     void drawLegend(class QPainter &painter) const;
 
     MapScene m_scene; // the marker places
@@ -62,7 +86,10 @@ class NigateMap : public QWidget
     QPixmap m_sharp; // twice the resolution, loaded when first needed; null without its file
     bool m_sharpLoaded = false;
     std::shared_ptr<const Atlas::Layout> m_layout;
+    AtlasDrawing m_draw = drawAtlasMap;
     QList<Record::TownMisses> m_towns;
     int m_maxMisses = 0;
     int m_selected = 0;
+    mutable Arrangement m_arranged;
+    mutable QSize m_arrangedFor; // the size m_arranged is for
 };

@@ -85,7 +85,7 @@ bool Player::closeResults(QDateTime *seenAt)
     return m_desktop.focus(results) && m_desktop.key(QStringLiteral("Return")) && m_desktop.waitUntilGone(results);
 }
 
-bool Player::exportRecord(const QString &record, QStringList *lines)
+bool Player::exportRecord(const QString &record, const QString &fileName, QStringList *lines)
 {
     if (!m_desktop.focus(record) || !m_desktop.key(QStringLiteral("alt+e")))
         return false;
@@ -95,7 +95,7 @@ bool Player::exportRecord(const QString &record, QStringList *lines)
     QThread::msleep(300);
     if (!m_desktop.focus(save) || !m_desktop.key(QStringLiteral("Return")) || !m_desktop.waitUntilGone(save))
         return false;
-    const QString path = m_desktop.workPath(QStringLiteral("home/Documents/苦手分析.csv"));
+    const QString path = m_desktop.workPath(QStringLiteral("home/Documents/") + fileName);
     if (!waitForChange(path, QByteArray()))
         return m_desktop.fail(QStringLiteral("the table was not exported"));
     const QString told = m_desktop.waitForWindow(QStringLiteral("Zunkera"), 10000, {m_main});

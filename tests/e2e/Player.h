@@ -40,7 +40,8 @@ class Player
     // proposed name in the documents folder), and Enter in the message that
     // says where the file went. The lines of the CSV, after its byte-order
     // mark, which it must have.
-    bool exportRecord(const QString &record, QStringList *lines);
+    // The file must be the one named fileName.
+    bool exportRecord(const QString &record, const QString &fileName, QStringList *lines);
 
     // The top left of the main window's client area (below the menu bar) on
     // screen, in the screen's pixels.

@@ -111,14 +111,17 @@ void TestE2ePractice::recordExportsTheMostMissedFirst()
     QVERIFY2(!record.isEmpty(), m_desktop.error());
 
     QStringList lines;
-    QVERIFY2(m_player.exportRecord(record, &lines), m_desktop.error());
+    const QString file =
+        "苦手分析_" + m_name + "_福島県_" + QDate::currentDate().toString("yyyy-MM-dd") + ".csv";
+    QVERIFY2(m_player.exportRecord(record, file, &lines), m_desktop.error());
     QCOMPARE(lines.size(), 61); // header, 59 rows, and the empty rest after the last break
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
     const auto row = [&](int question, const QString &rest) {
-        return m_names[question - 1] + "," + reading(m_names[question - 1]) + "," + rest;
+        return m_name + ",福島県," + m_names[question - 1] + "," + reading(m_names[question - 1]) + "," +
+               rest;
     };
     QCOMPARE(lines.mid(0, 5),
-             (QStringList{"市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答",
+             (QStringList{"プレイヤー,都道府県,市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答",
                           row(3, "2," + today + ",x"), row(9, "2," + today + ",x"),
                           row(1, "1," + today + ",x"), row(2, "0,,")}));
 }

@@ -191,12 +191,16 @@ void TestE2ePrefecture::recordShowsTheMissesOfDouoto()
     QVERIFY2(!record.isEmpty(), m_desktop.error());
     // The export is of the set shown: 道東, the set being played.
     QStringList lines;
-    QVERIFY2(m_player.exportRecord(record, &lines), m_desktop.error());
+    const QString set = "北海道（道東）";
+    const QString file =
+        "苦手分析_" + m_name + "_" + set + "_" + QDate::currentDate().toString("yyyy-MM-dd") + ".csv";
+    QVERIFY2(m_player.exportRecord(record, file, &lines), m_desktop.error());
     QCOMPARE(lines.size(), m_douoto.size() + 2);
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
-    QVERIFY2(lines[1].startsWith(m_douoto[6] + ",") && lines[1].endsWith(",2," + today + ",x"),
+    const QString who = m_name + "," + set + ",";
+    QVERIFY2(lines[1].startsWith(who + m_douoto[6] + ",") && lines[1].endsWith(",2," + today + ",x"),
              qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(m_douoto[1] + ",") && lines[2].endsWith(",1," + today + ",x"),
+    QVERIFY2(lines[2].startsWith(who + m_douoto[1] + ",") && lines[2].endsWith(",1," + today + ",x"),
              qPrintable(lines[2]));
     QVERIFY2(m_desktop.focus(record) && m_desktop.key("Escape") && m_desktop.waitUntilGone(record),
              m_desktop.error());

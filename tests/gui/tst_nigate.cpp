@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,8 @@ class TestNigate : public QObject
     void opensShowingTheWholeTableAndRemembersItsSize();
     void chartLabelsWholeNumbers_data();
     void chartLabelsWholeNumbers();
+    void chartWholeAtEverySize_data();
+    void chartWholeAtEverySize();
     void exportWritesTheTableAsShown();
     void practiceAsksTheMostMissedAndLogsItsEntry();
     void practiceDisabledWithoutMissesAndEscCloses();
@@ -384,7 +387,7 @@ void TestNigate::exportWritesTheTableAsShown()
     QString proposed, selected;
     game.fake.messages.clear();
     open(game, [&](FrmNigate &w) {
-        expected = Record::missCsv(w.shownRows());
+        expected = Record::missCsv(w.shownRows(), QStringLiteral("たろう"), QStringLiteral("福島県"));
         const auto previous = game.fake.modal.onShow;
         game.fake.modal.onShow = [&](QDialog &dialog) {
             auto *files = qobject_cast<QFileDialog *>(&dialog);
@@ -407,9 +410,11 @@ void TestNigate::exportWritesTheTableAsShown()
     if (!oldConfig.isEmpty())
         qputenv("XDG_CONFIG_HOME", oldConfig);
 
-    const QString path = QDir(documents).filePath(QStringLiteral("苦手分析.csv"));
+    // Whose record, of which prefecture, and the day: a teacher collects one from everyone.
+    const QString name = QStringLiteral("苦手分析_たろう_福島県_2024-05-07.csv");
+    const QString path = QDir(documents).filePath(name);
     QCOMPARE(proposed, path);
-    QCOMPARE(selected, QStringLiteral("苦手分析.csv"));
+    QCOMPARE(selected, name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -417,7 +422,9 @@ void TestNigate::exportWritesTheTableAsShown()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(bytes.mid(3), expected);
     QVERIFY(bytes.mid(3).startsWith(
-        QStringLiteral("市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n").toUtf8()));
+        QStringLiteral("プレイヤー,都道府県,市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n"
+                       "たろう,福島県,")
+            .toUtf8()));
     QCOMPARE(bytes.count("\xEF\xBB\xBF"), 1);
     QCOMPARE(bytes.count("\r\n"), 60);
     // The player is told where the file went.
@@ -608,7 +615,7 @@ void TestNigate::chartLabelsWholeNumbers()
     // Every point inside the plot, the first and the last too.
     QVERIFY(x->min() < 1 && x->max() > misses.size());
     QVERIFY(y->min() < 0 && y->max() >= *std::max_element(misses.begin(), misses.end()));
-    QCOMPARE(y->titleText(), QStringLiteral("ミスの数（少ないほど良い）"));
+    QCOMPARE(y->titleText(), QStringLiteral("ミスの数"));
     const QList<QAbstractSeries *> series = chart->chart()->series();
     QCOMPARE(series.size(), 1);
     auto *line = static_cast<QLineSeries *>(series[0]);
@@ -625,6 +632,65 @@ void TestNigate::chartLabelsWholeNumbers()
     MissChart::show(view, {});
     QVERIFY(chart->chart()->series().isEmpty());
     QVERIFY(chart->chart()->axes().isEmpty());
+}
+
+void TestNigate::chartWholeAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366 x 768") << QSize(1366, 728);
+    QTest::newRow("1600 x 900") << QSize(1600, 860);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1040);
+    // Wider only: the map grows and takes the chart's height.
+    QTest::newRow("1920 wide, 768 high") << QSize(1920, 728);
+}
+
+// What the chart shows: its axis titles whole, the marks of a perfect game
+// and of the most missed one inside the plot, and the day the games were played.
+void TestNigate::chartWholeAtEverySize()
+{
+    QFETCH(QSize, size);
+    GameFixture game;
+    townNames(game); // a game without a miss
+    playTwoGames(game);
+    open(game, [&](FrmNigate &w) {
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size.expandedTo(w.minimumSize()));
+        auto *view = qobject_cast<QChartView *>(w.chtMisses);
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible() && view->height() >= 150);
+        QApplication::processEvents();
+        QChart *chart = view->chart();
+        // Laid out for the chart's size.
+        QTRY_VERIFY(QRectF(QPointF(), chart->size()).contains(chart->plotArea()));
+        const QRectF plot = chart->plotArea();
+        QVERIFY(!plot.isEmpty());
+
+        QStringList texts;
+        for (const QGraphicsItem *item : view->scene()->items()) {
+            if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
+                texts << text->toPlainText();
+        }
+        QVERIFY2(texts.contains(QStringLiteral("ミスの数")), qPrintable(texts.join(QLatin1Char('|'))));
+        const QString x = axis(view, Qt::Horizontal)->titleText();
+        QCOMPARE(x, QStringLiteral("ゲーム（古い順） 2024/05/07"));
+        QVERIFY2(texts.contains(x), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(texts.contains(chart->title()), qPrintable(texts.join(QLatin1Char('|'))));
+
+        auto *line = static_cast<QLineSeries *>(chart->series().value(0));
+        QCOMPARE(line->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
+        const double half = line->markerSize() / 2;
+        for (const QPointF &point : line->points()) {
+            const QPointF at = chart->mapToPosition(point, line);
+            QVERIFY2(plot.adjusted(half, half, -half, -half).contains(at),
+                     qPrintable(QStringLiteral("(%1, %2) at %3, %4 in %5 x %6")
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(plot.width())
+                                    .arg(plot.height())));
+        }
+    });
 }
 
 int main(int argc, char *argv[])

@@ -119,7 +119,7 @@ void TestModules::chartComesFromTheModule()
     QWidget *chart = MissChart::create(&window);
     auto *view = qobject_cast<QChartView *>(chart);
     QVERIFY(view);
-    QCOMPARE(view->chart()->title(), QStringLiteral("通常ゲーム 1回ごとの間違い"));
+    QCOMPARE(view->chart()->title(), QStringLiteral("通常ゲーム 1回ごとの間違い（少ないほど良い）"));
     // Shown twice: the second set of games replaces the first.
     MissChart::show(chart, {{4, QStringLiteral("2024/05/01")}, {1, QStringLiteral("2024/05/02")}});
     MissChart::show(chart, {{0, QStringLiteral("2024/05/01")},

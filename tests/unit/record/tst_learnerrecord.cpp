@@ -116,6 +116,8 @@ class TestLearnerRecord : public QObject
     void pastedTextKeepsTheGame();
     void csvDefusesFormulas_data();
     void csvDefusesFormulas();
+    void csvNameHoldsPlayerPrefectureAndDay_data();
+    void csvNameHoldsPlayerPrefectureAndDay();
     void twoDigitYears_data();
     void twoDigitYears();
     void playersInTheOrderTheyFirstPlayed();
@@ -363,14 +365,17 @@ void TestLearnerRecord::csvBytes()
     rows << TownMisses{3,       QStringLiteral("伊達市"),   1,
                        QDate(), QStringLiteral("7.5.2024"), QStringLiteral("だ\nて")};
     rows << TownMisses{2, QStringLiteral("二本松市"), 0, QDate(), QString(), QString()};
-    const QByteArray expected = QStringLiteral("市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n"
-                                               "郡山市,こおりやまし,4,2024/05/05,（空欄）\r\n"
-                                               "福島市,,2,2024/05/04,\"福\"\"島\"\",市\"\r\n"
-                                               "伊達市,,1,7.5.2024,\"だ\nて\"\r\n"
-                                               "二本松市,,0,,\r\n")
-                                    .toUtf8();
-    QCOMPARE(missCsv(rows), expected);
-    QVERIFY(!missCsv(rows).startsWith("\xEF\xBB\xBF"));
+    // The player and the prefecture on every row: files of a class pasted
+    // into one table still tell whose row is whose.
+    const QByteArray expected =
+        QStringLiteral("プレイヤー,都道府県,市区町村,よみ,間違い回数,最後に間違えた日,よくある誤答\r\n"
+                       "\"たろう, 2組\",福島県,郡山市,こおりやまし,4,2024/05/05,（空欄）\r\n"
+                       "\"たろう, 2組\",福島県,福島市,,2,2024/05/04,\"福\"\"島\"\",市\"\r\n"
+                       "\"たろう, 2組\",福島県,伊達市,,1,7.5.2024,\"だ\nて\"\r\n"
+                       "\"たろう, 2組\",福島県,二本松市,,0,,\r\n")
+            .toUtf8();
+    QCOMPARE(missCsv(rows, QStringLiteral("たろう, 2組"), QStringLiteral("福島県")), expected);
+    QVERIFY(!missCsv(rows, QStringLiteral("たろう"), QStringLiteral("福島県")).startsWith("\xEF\xBB\xBF"));
 }
 
 void TestLearnerRecord::setsOfCaptions_data()
@@ -555,11 +560,56 @@ void TestLearnerRecord::csvDefusesFormulas()
     QFETCH(QString, text);
     QFETCH(QString, cell);
     const TownMisses town{1, text, 1, QDate(), text, text, text};
-    const QString csv = QString::fromUtf8(missCsv({town}));
+    const QString csv = QString::fromUtf8(missCsv({town}, text, text));
     const QString row = csv.mid(csv.indexOf(QStringLiteral("\r\n")) + 2);
     const QString answer = text.isEmpty() ? QStringLiteral("（空欄）") : cell;
-    QCOMPARE(row, QStringList({cell, cell, QStringLiteral("1"), cell, answer}).join(QLatin1Char(',')) +
-                      QStringLiteral("\r\n"));
+    QCOMPARE(row,
+             QStringList({cell, cell, cell, cell, QStringLiteral("1"), cell, answer}).join(QLatin1Char(',')) +
+                 QStringLiteral("\r\n"));
+}
+
+void TestLearnerRecord::csvNameHoldsPlayerPrefectureAndDay_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<QString>("prefecture");
+    QTest::addColumn<QString>("name");
+    const QString day = QStringLiteral("_2024-05-07.csv");
+    QTest::newRow("plain") << "たろう"
+                           << "福島県" << QStringLiteral("苦手分析_たろう_福島県") + day;
+    QTest::newRow("Hokkaido's region, everyone")
+        << "全員"
+        << "北海道（道東）" << QStringLiteral("苦手分析_全員_北海道（道東）") + day;
+    QTest::newRow("path separators") << "../a/b\\c"
+                                     << "福島県" << QStringLiteral("苦手分析_.._a_b_c_福島県") + day;
+    QTest::newRow("Windows' reserved characters")
+        << "a:b*c?d\"e<f>g|h"
+        << "福島県" << QStringLiteral("苦手分析_a_b_c_d_e_f_g_h_福島県") + day;
+    QTest::newRow("control characters") << QStringLiteral("x\ty\nz\r\x7F\x01") << "福島県"
+                                        << QStringLiteral("苦手分析_x_y_z____福島県") + day;
+    QTest::newRow("spaces and full-width kept")
+        << "山田 太郎　３年"
+        << "福島県" << QStringLiteral("苦手分析_山田 太郎　３年_福島県") + day;
+    // 255 bytes at most: the name's beginning, whole characters only.
+    QTest::newRow("very long") << QString(200, QChar(0x9577)) << "福島県"
+                               << QStringLiteral("苦手分析_") + QString(72, QChar(0x9577)) +
+                                      QStringLiteral("_福島県") + day;
+    QString faces;
+    for (int i = 0; i < 100; ++i)
+        faces += QStringLiteral("😀");
+    QTest::newRow("very long, beyond the BMP")
+        << faces << "福島県"
+        << QStringLiteral("苦手分析_") + faces.left(2 * 54) + QStringLiteral("_福島県") + day;
+}
+
+void TestLearnerRecord::csvNameHoldsPlayerPrefectureAndDay()
+{
+    QFETCH(QString, player);
+    QFETCH(QString, prefecture);
+    QFETCH(QString, name);
+    const QString made = missCsvName(player, prefecture, QDate(2024, 5, 7));
+    QCOMPARE(made, name);
+    QVERIFY(made.toUtf8().size() <= 255);
+    QCOMPARE(QString::fromUtf8(made.toUtf8()), made);
 }
 
 void TestLearnerRecord::twoDigitYears_data()
