@@ -217,7 +217,8 @@ void FrmMain::buildQuestionPanel()
     setForeColor(lblAnswer, QColor(0, 0, 128));
     lblReading = label(picAnswer, QString(), 285, 60, 3420, 300);
     lblReading->setObjectName(QStringLiteral("lblReading"));
-    lblReading->setFont(Fonts::pGothic(8));
+    // Kana of 11 pt stand about 12 px tall at 96 dpi: readable beside the 12 pt name.
+    lblReading->setFont(Fonts::pGothic(11));
     setForeColor(lblReading, QColor(0, 0, 128));
     picAnswer->hide();
 
