@@ -42,9 +42,6 @@
 
 namespace {
 
-constexpr int ClientWidth = 15420;
-constexpr int ClientHeight = 8085;
-
 QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width, int height)
 {
     auto *control = new QLabel(caption, parent);
@@ -288,6 +285,7 @@ void FrmMain::buildMenus()
 
     mnuScale = mnuSettei->addMenu(QStringLiteral("表示倍率"));
     mnuScale->setObjectName(QStringLiteral("mnuScale"));
+    mnuScale->setToolTipsVisible(true);
     scaleChoices = new QActionGroup(this);
     scaleChoices->setExclusive(true);
     for (int percent : DisplayScale::Choices) {
@@ -344,6 +342,7 @@ void FrmMain::connectHandlers()
     connect(mnuFirst, &QAction::triggered, this, guarded([this] { mnuFirst_Click(*this); }));
     connect(mnuMiddle, &QAction::triggered, this, guarded([this] { mnuMiddle_Click(*this); }));
     connect(mnuSlow, &QAction::triggered, this, guarded([this] { mnuSlow_Click(*this); }));
+    connect(mnuScale, &QMenu::aboutToShow, this, [this] { mnuScale_Opening(*this); });
     connect(scaleChoices, &QActionGroup::triggered, this, [this](QAction *entry) {
         trap(program.services, this, [&] { mnuScale_Click(*this, entry->data().toInt()); });
     });

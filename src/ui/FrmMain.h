@@ -35,6 +35,10 @@ public:
     explicit FrmMain(Program &program);
     ~FrmMain() override;
 
+    // The client area in twips.
+    static constexpr int ClientWidth = 15420;
+    static constexpr int ClientHeight = 8085;
+
     Program &program;
     MainState vars;
 

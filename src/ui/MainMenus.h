@@ -11,3 +11,5 @@ void mnuNigate_Click(FrmMain &me);
 
 // 表示倍率: remembers the zoom of every window, which takes effect at the next start.
 void mnuScale_Click(FrmMain &me, int percent);
+// Greys the zooms at which the window would not fit the screen it is on.
+void mnuScale_Opening(FrmMain &me);
