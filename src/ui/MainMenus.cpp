@@ -14,6 +14,7 @@
 #include "ui/FrmMain.h"
 #include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
+#include "ui/HelpWindow.h"
 #include "ui/RichTextBox.h"
 #include "ui/ZoomFit.h"
 
@@ -83,6 +84,16 @@ void mnuVer_Click(FrmMain &me)
             return;
         program.services.modal.showModal(program.frmAbout());
     });
+}
+
+void mnuHowTo_Click(FrmMain &me)
+{
+    auto *help = me.findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help)
+        help = new HelpWindow(me.program.app.AppFolder, &me);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 void mnuNigate_Click(FrmMain &me)

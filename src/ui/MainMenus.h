@@ -6,6 +6,9 @@ class FrmMain;
 void mnuSeiseki_Click(FrmMain &me);
 void mnuVer_Click(FrmMain &me);
 
+// 遊び方: the help window, made when first opened and beside the game, not over it.
+void mnuHowTo_Click(FrmMain &me);
+
 // The learner's record (苦手分析), and from it a practice game.
 void mnuNigate_Click(FrmMain &me);
 
