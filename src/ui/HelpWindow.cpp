@@ -3,16 +3,12 @@
 #include "ui/WindowPlacement.h"
 
 #include <QDialogButtonBox>
-#include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString PictureFile = QStringLiteral(":/game.png");
-const QUrl PictureUrl(QStringLiteral("zunkera:game.png"));
 
 // Written for a pupil of about ten: kanji beyond the early grades carry their
 // reading in brackets where they first appear.
@@ -20,7 +16,7 @@ QString helpText(const QString &programFolder)
 {
     return QStringLiteral(R"(
 <h2>ゲームのやり方</h2>
-<p><img src="%1" width="%2"><br>
+<p><img src="qrc%1"><br>
 <small>二つまちがえたところ。もえているジェット機(き)と、のこった丸い印(しるし)、正しい名前(なまえ)とそのよみ方。</small></p>
 <ol>
 <li>はじめに自分の名前を入れて、Enter キーをおします。</li>
@@ -64,15 +60,16 @@ QString helpText(const QString &programFolder)
 
 <h2>成績はどこにのこる？</h2>
 <p>ゲームが終わるたびに、成績がこのフォルダーの「Wmiss.rtf」というファイルにつけたされます。</p>
-<p><code>%3</code></p>
+<p><code>%2</code></p>
 <p>成績表示（F1）の「clear」で消すと、前の成績は「Wmiss.rtf.bak」にのこります。</p>
 )")
-        .arg(PictureUrl.toString())
-        .arg(HelpWindow::PictureWidth)
-        .arg(programFolder.toHtmlEscaped());
+        .arg(HelpWindow::Picture, programFolder.toHtmlEscaped());
 }
 
 } // namespace
+
+// A copy of the README's picture, small enough to cost the program nothing.
+const QString HelpWindow::Picture = QStringLiteral(":/help-game.jpg");
 
 HelpWindow::HelpWindow(const QString &programFolder, QWidget *parent)
     : QDialog(parent)
@@ -97,27 +94,6 @@ HelpWindow::HelpWindow(const QString &programFolder, QWidget *parent)
     layout->addWidget(txtHelp);
     layout->addWidget(buttons);
 
-    showPicture();
     txtHelp->setHtml(helpText(programFolder));
-    resize(QSize(PictureWidth + 80, 640).boundedTo(WindowPlacement::room(this)));
-}
-
-void HelpWindow::showPicture()
-{
-    // Drawn for the pixel ratio of the screen it is shown on, so that it is sharp there.
-    const qreal ratio = devicePixelRatioF();
-    if (ratio == m_pictureRatio)
-        return;
-    m_pictureRatio = ratio;
-    const QImage file(PictureFile);
-    QImage picture = file.scaledToWidth(qRound(PictureWidth * ratio), Qt::SmoothTransformation);
-    picture.setDevicePixelRatio(ratio);
-    txtHelp->document()->addResource(QTextDocument::ImageResource, PictureUrl, picture);
-    txtHelp->document()->markContentsDirty(0, txtHelp->document()->characterCount());
-}
-
-void HelpWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    showPicture();
+    resize(QSize(QImageReader(Picture).size().width() + 80, 640).boundedTo(WindowPlacement::room(this)));
 }

@@ -19,13 +19,6 @@ class HelpWindow : public QDialog
     QTextBrowser *txtHelp;
     QPushButton *cmdClose;
 
-    // The picture of a game as the text shows it, drawn for the screen's pixel ratio.
-    static constexpr int PictureWidth = 600;
-
-  protected:
-    void showEvent(QShowEvent *event) override;
-
-  private:
-    void showPicture();
-    qreal m_pictureRatio = 0;
+    // The picture of a game the text shows, at its own size.
+    static const QString Picture;
 };

@@ -213,13 +213,13 @@ class KeyboardTest : public QObject
                                  "モード選択", "都道府県", "設定", "ヘルプ", "印", "Wmiss.rtf"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
         QVERIFY(text.contains(game.folder.path()));
-        // The picture of a game, drawn at the size the text gives it.
-        const QVariant picture = help->txtHelp->document()->resource(
-            QTextDocument::ImageResource, QUrl(QStringLiteral("zunkera:game.png")));
-        const QImage image = picture.value<QImage>();
-        QVERIFY(!image.isNull());
-        QCOMPARE(image.deviceIndependentSize().width(), qreal(HelpWindow::PictureWidth));
-        QVERIFY(help->txtHelp->document()->size().width() > HelpWindow::PictureWidth);
+        // The picture of a game, whole, beside the text.
+        const QImage image =
+            help->txtHelp->document()
+                ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc") + HelpWindow::Picture))
+                .value<QImage>();
+        QCOMPARE(image.size(), QSize(600, 325));
+        QVERIFY(help->txtHelp->document()->size().width() > image.width());
 
         // Resizable, and Esc puts it away; it comes back as it was.
         const QSize size = help->size();
