@@ -1,9 +1,12 @@
 #include "app/DisplayScale.h"
 #include "app/Program.h"
 #include "app/QtTranslations.h"
+#include "app/Services.h"
+#include "app/Trap.h"
 #include "app/modJapan.h"
 #include "ui/Fonts.h"
 #include "ui/RealServices.h"
+#include "ui/ZoomFit.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,7 +16,8 @@
 int main(int argc, char *argv[])
 {
     // Qt takes the scale of every window only as the application is made.
-    const int scale = DisplayScale::applyBeforeStart();
+    int remembered = DisplayScale::Normal;
+    const int scale = DisplayScale::applyBeforeStart(&remembered);
     // Reading the system's font configuration takes milliseconds: it is read
     // while the application connects to the display.
     Fonts::ConfigurationLoader fonts;
@@ -30,10 +34,29 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(icon);
     });
     Fonts::installFontSubstitutes();
+    // A zoom too large for this screen gives way to the largest that fits;
+    // the screen is measured only then, before any window.
+    if (scale == remembered && scale != DisplayScale::Normal) {
+        const int fitting = DisplayScale::largestFitting(ZoomFit::roomAtStart(scale));
+        if (fitting < scale)
+            DisplayScale::restartAt(fitting, scale, argv);
+    }
 
     RealServices services;
     Program program(services.services);
     program.app.ScaleAtStart = scale;
+    if (scale != remembered)
+        QTimer::singleShot(0, &app, [&services, remembered, scale] {
+            trap(services.services, nullptr, [&] {
+                if (DisplayScale::firstFallback(remembered, scale))
+                    MsgBox(
+                        services.services, nullptr,
+                        QStringLiteral("表示倍率%1%ではウィンドウがこの画面に入らないので、%2%で表示します。")
+                            .arg(remembered)
+                            .arg(scale),
+                        MsgButtons::Ok, MsgIcon::Information, AppTitle);
+            });
+        });
     modJapan::Main(program);
     return 0;
 }

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+#include <unistd.h>
+
 namespace DisplayScale {
 
 namespace {
@@ -11,7 +14,10 @@ namespace {
 const QString SettingsApp = QStringLiteral("TheKestora");
 const QString SettingsSection = QStringLiteral("Startup");
 const QString ScaleKey = QStringLiteral("scale");
+const QString FallbackKey = QStringLiteral("scaleFallback");
 constexpr char FactorVariable[] = "QT_SCALE_FACTOR";
+// The zoom a restart asks for, for that one start only.
+constexpr char RestartVariable[] = "ZUNKERA_ZOOM";
 
 } // namespace
 
@@ -25,6 +31,8 @@ int saved()
 void save(int percent)
 {
     SaveSetting(SettingsApp, SettingsSection, ScaleKey, QString::number(percent));
+    // A zoom chosen on this screen: a later fallback is news again.
+    SaveSetting(SettingsApp, SettingsSection, FallbackKey, QString());
 }
 
 QByteArray scaleFactor(int percent, const QByteArray &environment)
@@ -39,12 +47,68 @@ QByteArray scaleFactor(int percent, const QByteArray &environment)
     return QByteArray::number(base * percent / 100.0);
 }
 
-int applyBeforeStart()
+int applyBeforeStart(int *remembered)
 {
-    const int percent = saved();
+    const int choice = saved();
+    int percent = choice;
+    if (qEnvironmentVariableIsSet(RestartVariable)) {
+        bool ok = false;
+        const int asked = qEnvironmentVariableIntValue(RestartVariable, &ok);
+        qunsetenv(RestartVariable);
+        if (ok && Choices.contains(asked) && asked < choice)
+            percent = asked;
+    }
+    if (remembered)
+        *remembered = choice;
     if (percent != Normal)
         qputenv(FactorVariable, scaleFactor(percent, qgetenv(FactorVariable)));
     return percent;
+}
+
+void prepareRestart(int percent, int started)
+{
+    // Back to the desktop's own factor, under which the new start puts its zoom.
+    if (started != Normal) {
+        const double factor = qgetenv(FactorVariable).toDouble() * Normal / started;
+        if (std::abs(factor - 1) < 1e-9)
+            qunsetenv(FactorVariable);
+        else
+            qputenv(FactorVariable, QByteArray::number(factor));
+    }
+    qputenv(RestartVariable, QByteArray::number(percent));
+}
+
+void restartAt(int percent, int started, char *argv[])
+{
+    prepareRestart(percent, started);
+    execv("/proc/self/exe", argv);
+}
+
+bool firstFallback(int remembered, int used)
+{
+    const QString pair = QStringLiteral("%1>%2").arg(remembered).arg(used);
+    if (GetSetting(SettingsApp, SettingsSection, FallbackKey) == pair)
+        return false;
+    SaveSetting(SettingsApp, SettingsSection, FallbackKey, pair);
+    return true;
+}
+
+bool fits(int percent, const Room &room)
+{
+    const double scale = room.desktopScale * percent / Normal;
+    // Qt rounds the window's size up to whole pixels of the screen.
+    const int width = int(std::ceil(room.window.width() * scale - 1e-6)) + room.frame.width();
+    const int height = int(std::ceil(room.window.height() * scale - 1e-6)) + room.frame.height();
+    return width <= room.available.width() && height <= room.available.height();
+}
+
+int largestFitting(const Room &room)
+{
+    int largest = Normal;
+    for (int percent : Choices)
+        if (percent > largest && fits(percent, room))
+            largest = percent;
+    return largest;
 }
 
 } // namespace DisplayScale

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 namespace {
 
@@ -60,6 +61,13 @@ void mnuPrefecture_Click(FrmMain &me, const QString &id)
         return;
     }
     changeQuestionSet(me, id);
+}
+
+void mnuPrefecture_Opening(FrmMain &me)
+{
+    const QList<QAction *> regions = me.mnuPrefecture->actions();
+    for (QAction *region : regions)
+        region->setEnabled(me.program.app.QuizIdle);
 }
 
 bool changeQuestionSet(FrmMain &me, const QString &id)

@@ -9,6 +9,9 @@ class FrmMain;
 // the start panel, to which the window returns as on 問題変更.
 void mnuPrefecture_Click(FrmMain &me, const QString &id);
 
+// The prefecture menu opening: its entries are greyed while a game is played.
+void mnuPrefecture_Opening(FrmMain &me);
+
 // Lays out the set and puts it in place, remembered for the player, back on
 // the start panel; false, having said why, where it cannot be shown.
 bool changeQuestionSet(FrmMain &me, const QString &id);

@@ -30,6 +30,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusFrame>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,12 +39,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
-
-constexpr int ClientWidth = 15420;
-constexpr int ClientHeight = 8085;
 
 QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width, int height)
 {
@@ -154,6 +153,13 @@ void FrmMain::buildStartPanel()
     cmdFra1ok->setObjectName(QStringLiteral("cmdFra1ok"));
     cmdFra1ok->setFont(Fonts::pGothic(14.25));
     cmdFra1ok->setToolTip(QStringLiteral("enterでも可"));
+
+    // The style marks the focused option only after Tab; the player choosing
+    // by keyboard sees it from the start.
+    auto *focusFrame = new QFocusFrame(Frame1);
+    connect(qApp, &QApplication::focusChanged, focusFrame, [this, focusFrame](QWidget *, QWidget *now) {
+        focusFrame->setWidget(now && now->parentWidget() == Frame1 ? now : nullptr);
+    });
 }
 
 void FrmMain::buildQuestionPanel()
@@ -217,7 +223,8 @@ void FrmMain::buildQuestionPanel()
     setForeColor(lblAnswer, QColor(0, 0, 128));
     lblReading = label(picAnswer, QString(), 285, 60, 3420, 300);
     lblReading->setObjectName(QStringLiteral("lblReading"));
-    lblReading->setFont(Fonts::pGothic(8));
+    // Kana of 11 pt stand about 12 px tall at 96 dpi: readable beside the 12 pt name.
+    lblReading->setFont(Fonts::pGothic(11));
     setForeColor(lblReading, QColor(0, 0, 128));
     picAnswer->hide();
 
@@ -287,6 +294,7 @@ void FrmMain::buildMenus()
 
     mnuScale = mnuSettei->addMenu(QStringLiteral("表示倍率"));
     mnuScale->setObjectName(QStringLiteral("mnuScale"));
+    mnuScale->setToolTipsVisible(true);
     scaleChoices = new QActionGroup(this);
     scaleChoices->setExclusive(true);
     for (int percent : DisplayScale::Choices) {
@@ -300,8 +308,47 @@ void FrmMain::buildMenus()
 
     mnuhelpp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     mnuhelpp->setObjectName(QStringLiteral("mnuhelpp"));
+    mnuHowTo = item(mnuhelpp, QStringLiteral("mnuHowTo"), QStringLiteral("遊び方"));
     mnuVer = item(mnuhelpp, QStringLiteral("mnuVer"), QStringLiteral("バージョン情報"),
                   Qt::CTRL | Qt::Key_V);
+
+    // F10 and a lone Alt open the menus from the keyboard, as on other desktops.
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, &FrmMain::openMenuBar);
+    qApp->installEventFilter(this);
+}
+
+void FrmMain::openMenuBar()
+{
+    menuBar()->setActiveAction(mnuFile->menuAction());
+}
+
+void FrmMain::watchLoneAlt(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate) {
+        m_loneAlt = false;
+        return;
+    }
+    // A key reaches the window system's window first, then the widgets.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget ||
+        (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease))
+        return;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool alt = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+    if (type != QEvent::KeyRelease) {
+        // Any other key with it, a shortcut's too, makes Alt part of a shortcut.
+        m_loneAlt = alt;
+        return;
+    }
+    if (!alt || !m_loneAlt)
+        return;
+    m_loneAlt = false;
+    if (widget->window() != this || QApplication::activePopupWidget())
+        return;
+    // After the menu bar has taken the release itself: some styles have it
+    // only mark its first menu, which is then opened.
+    QTimer::singleShot(0, this, &FrmMain::openMenuBar);
 }
 
 void FrmMain::connectHandlers()
@@ -337,15 +384,18 @@ void FrmMain::connectHandlers()
     connect(mnuHenkou, &QAction::triggered, this, guarded([this] { mnuHenkou_Click(*this); }));
     connect(mnuRetry, &QAction::triggered, this, guarded([this] { mnuRetry_Click(*this); }));
     connect(mnuRetryOnly, &QAction::triggered, this, guarded([this] { mnuRetryOnly_Click(*this); }));
+    connect(mnuPrefecture, &QMenu::aboutToShow, this, [this] { mnuPrefecture_Opening(*this); });
     connect(prefectureSets, &QActionGroup::triggered, this, [this](QAction *entry) {
         trap(program.services, this, [&] { mnuPrefecture_Click(*this, entry->data().toString()); });
     });
     connect(mnuFirst, &QAction::triggered, this, guarded([this] { mnuFirst_Click(*this); }));
     connect(mnuMiddle, &QAction::triggered, this, guarded([this] { mnuMiddle_Click(*this); }));
     connect(mnuSlow, &QAction::triggered, this, guarded([this] { mnuSlow_Click(*this); }));
+    connect(mnuScale, &QMenu::aboutToShow, this, [this] { mnuScale_Opening(*this); });
     connect(scaleChoices, &QActionGroup::triggered, this, [this](QAction *entry) {
         trap(program.services, this, [&] { mnuScale_Click(*this, entry->data().toInt()); });
     });
+    connect(mnuHowTo, &QAction::triggered, this, guarded([this] { mnuHowTo_Click(*this); }));
     connect(mnuVer, &QAction::triggered, this, guarded([this] { mnuVer_Click(*this); }));
 }
 
@@ -469,6 +519,7 @@ QAction *FrmMain::prefectureSet(const QString &id) const
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    watchLoneAlt(watched, event);
     if (watched == Text1 && event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_V)) {

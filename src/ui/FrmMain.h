@@ -35,6 +35,10 @@ public:
     explicit FrmMain(Program &program);
     ~FrmMain() override;
 
+    // The client area in twips.
+    static constexpr int ClientWidth = 15420;
+    static constexpr int ClientHeight = 8085;
+
     Program &program;
     MainState vars;
 
@@ -100,6 +104,7 @@ public:
     QActionGroup *scaleChoices;
     QAction *scaleChoice(int percent) const;
     QMenu *mnuhelpp;
+    QAction *mnuHowTo; // 遊び方: how to play, in Japanese for a pupil
     QAction *mnuVer;
 
     // The button that Enter presses, as on a form with a default button.
@@ -143,6 +148,8 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void refreshBinding();
+    void openMenuBar();
+    void watchLoneAlt(QObject *watched, QEvent *event);
 
     std::array<QRadioButton *, 2> m_optWhich;
     QLabel *m_lblLabels2;
@@ -152,4 +159,5 @@ private:
     QMetaObject::Connection m_binding;
     InputComposition *m_answerComposition;
     bool m_unloading = false;
+    bool m_loneAlt = false;
 };

@@ -119,6 +119,7 @@ void FrmSEISEKI::enterCumulativeView()
 
 void FrmSEISEKI::reject()
 {
+    cmdOK_Click();
 }
 
 void FrmSEISEKI::closeEvent(QCloseEvent *event)

@@ -30,7 +30,7 @@ public:
     void enterCumulativeView();
 
 public slots:
-    // Esc does not close the window.
+    // Esc closes the window as 戻る does.
     void reject() override;
 
 protected:

@@ -15,8 +15,12 @@
 #include "ui/FrmMain.h"
 #include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
+#include "ui/HelpWindow.h"
 #include "ui/RichTextBox.h"
+#include "ui/ZoomFit.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QFrame>
 #include <QLineEdit>
 
@@ -83,6 +87,16 @@ void mnuVer_Click(FrmMain &me)
     });
 }
 
+void mnuHowTo_Click(FrmMain &me)
+{
+    auto *help = me.findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help)
+        help = new HelpWindow(me.program.app.AppFolder, &me);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
 void mnuNigate_Click(FrmMain &me)
 {
     Program &program = me.program;
@@ -124,4 +138,17 @@ void mnuScale_Click(FrmMain &me, int percent)
     });
     // The tick shows what is remembered, also where remembering failed.
     me.scaleChoice(DisplayScale::saved())->setChecked(true);
+}
+
+void mnuScale_Opening(FrmMain &me)
+{
+    const DisplayScale::Room room = ZoomFit::room(&me, me.program.app.ScaleAtStart);
+    const QList<QAction *> entries = me.scaleChoices->actions();
+    for (QAction *entry : entries) {
+        const int percent = entry->data().toInt();
+        // The smallest stays: there is nothing smaller to take instead.
+        const bool fits = percent == DisplayScale::Normal || DisplayScale::fits(percent, room);
+        entry->setEnabled(fits);
+        entry->setToolTip(fits ? QString() : ZoomFit::tooLarge(percent));
+    }
 }

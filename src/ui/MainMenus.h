@@ -6,8 +6,13 @@ class FrmMain;
 void mnuSeiseki_Click(FrmMain &me);
 void mnuVer_Click(FrmMain &me);
 
+// 遊び方: the help window, made when first opened and beside the game, not over it.
+void mnuHowTo_Click(FrmMain &me);
+
 // The learner's record (苦手分析), and from it a practice game.
 void mnuNigate_Click(FrmMain &me);
 
 // 表示倍率: remembers the zoom of every window, which takes effect at the next start.
 void mnuScale_Click(FrmMain &me, int percent);
+// Greys the zooms at which the window would not fit the screen it is on.
+void mnuScale_Opening(FrmMain &me);

@@ -6,6 +6,25 @@
 #include <QSettings>
 #include <QtTest>
 
+namespace {
+
+// A player whose name is remembered (Enter alone passes the name dialog) and
+// who chose this zoom.
+void rememberNameAndZoom(Desktop &desktop, const QString &percent)
+{
+    QSettings settings(desktop.settingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Startup/chkname"), QStringLiteral("true"));
+    settings.setValue(QStringLiteral("Startup/txtname"), QStringLiteral("taro"));
+    settings.setValue(QStringLiteral("Startup/scale"), percent);
+}
+
+QByteArray where(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
+}
+
+} // namespace
+
 // The game on the common screens of today, under a window manager: the whole
 // main window with its title bar, the start panel inside it, and a game that
 // starts with marker 1 blinking where it belongs. Each screen has a display
@@ -20,6 +39,7 @@ class TestE2eScreens : public QObject
     void playableOnEveryScreen_data();
     void playableOnEveryScreen();
     void zoomedWindowsOnTheScreen();
+    void zoomTooLargeGivesWayOnce();
 
   private:
     QImage m_shot;
@@ -140,13 +160,7 @@ void TestE2eScreens::zoomedWindowsOnTheScreen()
     const QRect screen(0, 0, 1920, 1080);
     Desktop desktop(screen.size());
     QVERIFY2(desktop.start(), desktop.error());
-    {
-        // The remembered name lets Enter alone pass the name dialog.
-        QSettings settings(desktop.settingsFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Startup/chkname"), QStringLiteral("true"));
-        settings.setValue(QStringLiteral("Startup/txtname"), QStringLiteral("taro"));
-        settings.setValue(QStringLiteral("Startup/scale"), QStringLiteral("150"));
-    }
+    rememberNameAndZoom(desktop, QStringLiteral("150"));
     QVERIFY2(desktop.launch(), desktop.error());
     const QString login = desktop.waitForWindow(QStringLiteral("ログイン"));
     QVERIFY2(!login.isEmpty() && desktop.focus(login), desktop.error());
@@ -155,9 +169,6 @@ void TestE2eScreens::zoomedWindowsOnTheScreen()
     QVERIFY2(!main.isEmpty(), desktop.error());
     m_shot = desktop.screenshot();
 
-    const auto where = [](const QRect &r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
-    };
     // The client area of 1028 pixels drawn 1.5 times as wide.
     const QRect window = desktop.geometry(main);
     QVERIFY2(qAbs(window.width() - 1542) <= 1, where(window).constData());
@@ -173,6 +184,47 @@ void TestE2eScreens::zoomedWindowsOnTheScreen()
     const QRect recordFrame = desktop.frame(record);
     QVERIFY2(recordFrame.height() > screen.height() * 3 / 4, where(recordFrame).constData());
     desktop.kill();
+}
+
+// A player who chose 200 % on a large screen starts on a laptop's 1366 x 768:
+// the program starts at 125 %, the largest zoom whose window fits, says so
+// the first time, and only the first time; 200 % stays remembered.
+void TestE2eScreens::zoomTooLargeGivesWayOnce()
+{
+    const QRect screen(0, 0, 1366, 768);
+    Desktop desktop(screen.size());
+    QVERIFY2(desktop.start(), desktop.error());
+    rememberNameAndZoom(desktop, QStringLiteral("200"));
+    for (const bool first : {true, false}) {
+        QVERIFY2(desktop.launch(), desktop.error());
+        const QString login = desktop.waitForWindow(QStringLiteral("ログイン"));
+        QVERIFY2(!login.isEmpty(), desktop.error());
+        if (first) {
+            const QString told = desktop.waitForWindow(QStringLiteral("Zunkera"), 5000);
+            QVERIFY2(!told.isEmpty(), desktop.error());
+            m_shot = desktop.screenshot();
+            QVERIFY2(desktop.focus(told) && desktop.key(QStringLiteral("Return")) &&
+                         desktop.waitUntilGone(told),
+                     desktop.error());
+        } else {
+            QTest::qWait(1000);
+            QVERIFY(desktop.windows(QStringLiteral("Zunkera")).isEmpty());
+        }
+        QVERIFY2(desktop.focus(login) && desktop.key(QStringLiteral("Return")) &&
+                     desktop.waitUntilGone(login),
+                 desktop.error());
+        const QString main = desktop.waitForWindow(QStringLiteral("Zunkera"));
+        QVERIFY2(!main.isEmpty(), desktop.error());
+        m_shot = desktop.screenshot();
+        // The client area of 1028 pixels at 125 %, the whole frame on the screen.
+        const QRect window = desktop.geometry(main);
+        QVERIFY2(qAbs(window.width() - 1285) <= 1, where(window).constData());
+        const QRect frame = desktop.frame(main);
+        QVERIFY2(screen.contains(frame), where(frame).constData());
+        desktop.kill();
+        QSettings settings(desktop.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("Startup/scale")).toString(), QStringLiteral("200"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestE2eScreens)

@@ -146,6 +146,8 @@ private slots:
         QTest::newRow("mnuScale125") << "mnuScale125" << "125%" << QKeySequence();
         QTest::newRow("mnuScale150") << "mnuScale150" << "150%" << QKeySequence();
         QTest::newRow("mnuScale200") << "mnuScale200" << "200%" << QKeySequence();
+        QTest::newRow("mnuHowTo") << "mnuHowTo"
+                                  << "遊び方" << QKeySequence();
         QTest::newRow("mnuVer") << "mnuVer" << "バージョン情報" << QKeySequence(Qt::CTRL | Qt::Key_V);
     }
 

@@ -42,6 +42,19 @@ void choose(GameFixture &game, const QString &setId)
     entry->trigger();
 }
 
+// The bounds of what is drawn on the answer's cyan ground within a band of rows.
+QRect ink(const QImage &picture, int top, int bottom)
+{
+    QRect bounds;
+    for (int y = std::max(0, top); y < std::min(bottom, picture.height()); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 96 || c.green() < 160 || c.blue() < 160)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
 } // namespace
 
 class PrefectureTest : public QObject
@@ -138,6 +151,47 @@ private slots:
         game.answer(QStringLiteral("x"));
         QCOMPARE(readingShown, QStringLiteral("ふくしまし"));
         QCOMPARE(game.main.lblAnswer->text(), QStringLiteral("福島市　だびした"));
+    }
+
+    // Furigana a pupil can read at 100 %, over the middle of the right name
+    // and clear of it, for a short reading and for one wider than its name.
+    void readingLegibleOverTheName_data()
+    {
+        QTest::addColumn<QString>("setId");
+        QTest::addColumn<int>("question");
+        QTest::newRow("福島市") << "07" << 1;
+        QTest::newRow("first of 道東") << "01d" << 1;
+        QTest::newRow("third of 沖縄") << "47" << 3;
+    }
+
+    void readingLegibleOverTheName()
+    {
+        QFETCH(QString, setId);
+        QFETCH(int, question);
+        GameFixture game;
+        if (setId != QStringLiteral("07"))
+            choose(game, setId);
+        game.start(0);
+        while (game.main.vars.QuestionIndex + 1 < question)
+            game.answer(game.expected());
+        const QString name = game.expected();
+        // As the player sees it beside the message of the miss.
+        QImage picture;
+        game.fake.messages.onShow = [&](const MessageRequest &) {
+            if (game.main.picAnswer->isVisible() && !game.main.lblReading->text().isEmpty())
+                picture = game.main.picAnswer->grab().toImage();
+        };
+        game.answer(QStringLiteral("x"));
+        QVERIFY(!picture.isNull());
+        const int nameTop = game.main.lblAnswer->y();
+        const QRect reading = ink(picture, 0, nameTop);
+        const QRect written = ink(picture, nameTop, picture.height());
+        QVERIFY2(reading.height() >= 12, qPrintable(QString::number(reading.height())));
+        QVERIFY(reading.bottom() < written.top());
+        const int nameWidth = game.main.lblAnswer->fontMetrics().horizontalAdvance(name);
+        const double nameCentre = game.main.lblAnswer->x() + nameWidth / 2.0;
+        QVERIFY2(qAbs(reading.center().x() - nameCentre) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(reading.center().x()).arg(nameCentre)));
     }
 
     void refusedDuringAGame()

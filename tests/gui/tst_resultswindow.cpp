@@ -106,7 +106,7 @@ private slots:
     void keptGamesShownAndClearedWithTheLog();
     void returnMarksIdleAndKeepsTheWindow_data();
     void returnMarksIdleAndKeepsTheWindow();
-    void onlyTheReturnButtonCloses();
+    void closeBoxDoesNotClose();
 };
 
 void TestResultsWindow::layout_data()
@@ -335,16 +335,18 @@ void TestResultsWindow::keptGamesShownAndClearedWithTheLog()
 void TestResultsWindow::returnMarksIdleAndKeepsTheWindow_data()
 {
     QTest::addColumn<bool>("cumulative");
-    QTest::addColumn<bool>("byEnter");
-    QTest::newRow("current view, click") << false << false;
-    QTest::newRow("cumulative view, click") << true << false;
-    QTest::newRow("current view, Enter") << false << true;
+    QTest::addColumn<int>("key"); // 0: a click on 戻る
+    QTest::newRow("current view, click") << false << 0;
+    QTest::newRow("cumulative view, click") << true << 0;
+    QTest::newRow("current view, Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("current view, Esc") << false << int(Qt::Key_Escape);
+    QTest::newRow("cumulative view, Esc") << true << int(Qt::Key_Escape);
 }
 
 void TestResultsWindow::returnMarksIdleAndKeepsTheWindow()
 {
     QFETCH(bool, cumulative);
-    QFETCH(bool, byEnter);
+    QFETCH(int, key);
     Fixture f;
     f.writeLog(QStringLiteral("\nlog"));
     f.program.app.QuizIdle = false;
@@ -355,8 +357,8 @@ void TestResultsWindow::returnMarksIdleAndKeepsTheWindow()
     bool shownModally = false;
     f.fake.modal.onShow = [&](QDialog &window) {
         shownModally = window.isVisible();
-        if (byEnter)
-            QTest::keyClick(&window, Qt::Key_Return);
+        if (key)
+            QTest::keyClick(&window, Qt::Key(key));
         else
             QTest::mouseClick(f.window->cmdOK, Qt::LeftButton);
     };
@@ -369,13 +371,11 @@ void TestResultsWindow::returnMarksIdleAndKeepsTheWindow()
     QCOMPARE(f.window->Ric1->text(), cumulative ? QStringLiteral("\r\nlog") : QString());
 }
 
-void TestResultsWindow::onlyTheReturnButtonCloses()
+void TestResultsWindow::closeBoxDoesNotClose()
 {
     Fixture f;
     f.program.app.QuizIdle = false;
     f.openCurrentView(QStringLiteral("x"));
-    QTest::keyClick(f.window, Qt::Key_Escape);
-    QVERIFY(f.window->isVisible());
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
     QVERIFY(!f.program.app.QuizIdle);

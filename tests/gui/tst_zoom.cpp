@@ -10,7 +10,10 @@
 #include "ui/ImageControl.h"
 #include "ui/MapBox.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
@@ -92,6 +95,22 @@ class TestZoom : public QObject
                                                                        .arg(m.frameGeometry().height())));
         game.start(0);
         QVERIFY(available.contains(m.frameGeometry()));
+    }
+
+    // This run's own zoom is not the desktop's: 150 % stays on offer beside
+    // the smaller ones, 200 % would be 2,056 pixels wide.
+    void zoomsOfferedAtTheZoomStarted()
+    {
+        GameFixture game;
+        game.program.app.ScaleAtStart = m_started; // as start-up sets it
+        QVERIFY(QTest::qWaitForWindowExposed(&game.main));
+        game.main.mnuScale->popup(game.main.geometry().center());
+        QList<int> enabled;
+        for (QAction *entry : game.main.scaleChoices->actions())
+            if (entry->isEnabled())
+                enabled << entry->data().toInt();
+        game.main.mnuScale->hide();
+        QCOMPARE(enabled, (QList<int>{100, 125, 150}));
     }
 
     void picturesFromTheDoubleFiles_data()
