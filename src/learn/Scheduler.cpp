@@ -9,9 +9,9 @@
 // same-day answers taking its short-term stability.
 namespace {
 
-constexpr std::array<double, 19> W = {0.40255, 1.18385, 3.173,   15.69105, 7.1949, 0.5345, 1.4604,
-                                      0.0046,  1.54575, 0.1192,  1.01925,  1.9395, 0.11,   0.29605,
-                                      2.2698,  0.2315,  2.9898,  0.51655,  0.6621};
+constexpr std::array<double, 19> W = {0.40255, 1.18385, 3.173,  15.69105, 7.1949, 0.5345, 1.4604,
+                                      0.0046,  1.54575, 0.1192, 1.01925,  1.9395, 0.11,   0.29605,
+                                      2.2698,  0.2315,  2.9898, 0.51655,  0.6621};
 constexpr double Decay = -0.5;
 const double Factor = std::pow(0.9, 1 / Decay) - 1; // 19/81: recall is 0.9 after one stability
 

@@ -30,7 +30,7 @@ class TestScheduler : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Expected values worked out by hand from the published formulas and
     // default parameters, to four places.
     void memoryAfterAnswers_data()
