@@ -1,3 +1,4 @@
+#include "FakeScreens.h"
 #include "GameFixture.h"
 
 #include "app/Modules.h"
@@ -696,12 +697,7 @@ void TestNigate::chartWholeAtEverySize()
 int main(int argc, char *argv[])
 {
     // A common desktop screen, 1920 x 1080: the record window opens as large as it allows.
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZUNKERA_TEST_DATA "/record/desktop-1080.json");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestNigate test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runOnFakeScreens<TestNigate>("record/desktop-1080.json", argc, argv);
 }
 
 #include "tst_nigate.moc"

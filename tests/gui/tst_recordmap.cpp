@@ -3,6 +3,7 @@
 // municipality in the picture as painted, the picture shows the land the game
 // map shows, and the legend lies on no circle.
 #include "AtlasIds.h"
+#include "FakeScreens.h"
 #include "atlas/Atlas.h"
 #include "map/AtlasPicture.h"
 #include "ui/NigateMap.h"
@@ -234,14 +235,7 @@ void TestRecordMap::legendOnNoCircle()
 int main(int argc, char *argv[])
 {
     // A common desktop screen and one that shows every pixel twice, as at 200 %.
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZUNKERA_TEST_DATA "/record/two-screens.json");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestRecordMap test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runOnFakeScreens<TestRecordMap>("record/two-screens.json", argc, argv);
 }
 
 #include "tst_recordmap.moc"

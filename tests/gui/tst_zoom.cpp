@@ -1,6 +1,7 @@
 // The whole program at 150 % on a 1920 x 1080 screen, as the player's
 // remembered zoom starts it: every window on the screen, the pictures drawn
 // from their double files.
+#include "FakeScreens.h"
 #include "GameFixture.h"
 #include "app/DisplayScale.h"
 #include "app/Modules.h"
@@ -207,9 +208,7 @@ class TestZoom : public QObject
 int main(int argc, char *argv[])
 {
     // A common desktop screen, 1920 x 1080, and a player who chose 150 %.
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZUNKERA_TEST_DATA "/record/desktop-1080.json");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    useFakeScreens("record/desktop-1080.json");
     int started = 0;
     {
         QTemporaryDir settings;

@@ -1,6 +1,7 @@
 // 表示倍率 offers only the zooms at which the main window fits the screen it
 // stands on: a laptop's 1366 x 768, a desktop's 1920 x 1080, and a 4K screen
 // whose desktop already draws everything twice as large.
+#include "FakeScreens.h"
 #include "GameFixture.h"
 #include "ui/FrmMain.h"
 
@@ -78,14 +79,7 @@ class ZoomChoicesTest : public QObject
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZUNKERA_TEST_DATA "/screens/three-desktops.json");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    ZoomChoicesTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runOnFakeScreens<ZoomChoicesTest>("screens/three-desktops.json", argc, argv);
 }
 
 #include "tst_zoomchoices.moc"
