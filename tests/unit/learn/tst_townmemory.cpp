@@ -207,8 +207,11 @@ class TestTownMemory : public QObject
             QVERIFY(copies[c].waitForStarted());
             QVERIFY(copies[c].waitForReadyRead(10000));
         }
-        for (QProcess &copy : copies)
+        // Both told before either is waited for: each starts the moment it reads it.
+        for (QProcess &copy : copies) {
             copy.write("go\n");
+            QVERIFY(copy.waitForBytesWritten());
+        }
         for (QProcess &copy : copies) {
             QVERIFY(copy.waitForFinished(120000));
             QCOMPARE(copy.exitCode(), 0);
