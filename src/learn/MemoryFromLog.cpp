@@ -5,6 +5,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Learn {
 
@@ -27,11 +29,23 @@ QString modeOf(Record::GameKind kind)
 
 QList<TownAnswer> answersFromLog(const QList<Record::PlayedGame> &games, const TownsOfSet &townsOf)
 {
-    QList<TownAnswer> answers;
+    // Pending entries come last in the list, whenever played: the games in
+    // time order, each time worked out once.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    for (qsizetype g = 0; g < games.size(); ++g) {
+        // An entry of no known date cannot be placed among the others.
+        if (games[g].date.isValid())
+            order.emplace_back(QDateTime(games[g].date, games[g].time).toMSecsSinceEpoch(), g);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QList<TownAnswer>> ofGame(games.size());
+
     QHash<QString, QStringList> setTowns;
     // Per player and set, the misses of the last game: what a retry asks next.
     QHash<QPair<QString, QString>, QStringList> lastMisses;
-    for (const Record::PlayedGame &game : games) {
+    for (qsizetype g = 0; g < games.size(); ++g) {
+        const Record::PlayedGame &game = games[g];
         QStringList missed;
         for (const Record::Miss &miss : game.misses) {
             if (!missed.contains(miss.right))
@@ -65,19 +79,18 @@ QList<TownAnswer> answersFromLog(const QList<Record::PlayedGame> &games, const T
             }
         }
         lastMisses.insert({game.player, game.set}, missed);
-        // An entry of no known date cannot be placed among the others.
         if (!game.date.isValid())
             continue;
         const QDateTime when(game.date, game.time);
         const QString mode = modeOf(game.kind);
         for (const QString &town : std::as_const(missed))
-            answers.append({game.player, game.set, town, false, when, mode});
+            ofGame[g].append({game.player, game.set, town, false, when, mode});
         for (const QString &town : std::as_const(right))
-            answers.append({game.player, game.set, town, true, when, mode});
+            ofGame[g].append({game.player, game.set, town, true, when, mode});
     }
-    // Entries kept for the log come last in the list, whenever played.
-    std::stable_sort(answers.begin(), answers.end(),
-                     [](const TownAnswer &a, const TownAnswer &b) { return a.when < b.when; });
+    QList<TownAnswer> answers;
+    for (const auto &[when, g] : order)
+        answers.append(ofGame[g]);
     return answers;
 }
 

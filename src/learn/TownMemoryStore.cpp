@@ -12,6 +12,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Learn {
 
@@ -324,12 +326,29 @@ bool TownMemoryStore::rebuild(const QList<TownAnswer> &answers)
     while (q.next())
         all.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(),
                     QDateTime::fromMSecsSinceEpoch(q.value(4).toLongLong()), q.value(5).toString()});
-    std::stable_sort(all.begin(), all.end(),
-                     [](const TownAnswer &a, const TownAnswer &b) { return a.when < b.when; });
+    // Times as UTC instants: local times cost a look at the time zone in
+    // every comparison, and a log implies hundreds of thousands of answers.
+    // The answers of one game share one time.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(all.size());
+    QDateTime previous;
+    qint64 msecs = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QDateTime &when = all[i].when;
+        if (i == 0 || when.date() != previous.date() || when.time() != previous.time() ||
+            when.timeSpec() != previous.timeSpec()) {
+            previous = when;
+            msecs = when.toMSecsSinceEpoch();
+        }
+        order.emplace_back(msecs, i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     QHash<Key, Memory> memories;
-    for (const TownAnswer &a : all) {
+    for (const auto &[at, i] : order) {
+        const TownAnswer &a = all[i];
         Memory &memory = memories[{a.player, a.setId, a.town}];
-        memory = answered(memory, gradeOf(a.right), a.when);
+        memory = answered(memory, gradeOf(a.right), QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
     }
 
     if (!q.exec(QStringLiteral("DELETE FROM memory")))
