@@ -2,26 +2,37 @@
 # packages into a cache outside the clone. Sourced by scripts/windows from
 # the project's root; every line here is part of the cache's key.
 qt_version=6.4.2
-# What the cached Qt is made of: any change to these builds it anew.
+# What the cached Qt is made of: any change to these builds it again. The
+# sources and objects stay in the cache, so that a change of flags rebuilds
+# only what it touches.
 qt_key() {
   cat packaging/windows/qt.sh cmake/mingw-w64-x86_64.cmake packaging/windows/*.patch | sha256sum | cut -c1-12
 }
 
 build_qt() {
   local cache=${XDG_CACHE_HOME:-$HOME/.cache}/zunkera
-  local root=$cache/windows-qt-$qt_version-$(qt_key)
+  local root=$cache/windows-qt-$qt_version key
+  key=$(qt_key)
   QT_WIN=$root/qt
   DEPS=$root/deps
-  [ -f "$root/done" ] && return 0
+  [ "$(cat "$root/qt.key" 2>/dev/null)" = "$key" ] && return 0
   enable_sources
-  # Older builds of other flags only take room; this one's steps so far are kept.
-  for old in "$cache"/windows-qt-*; do [ "$old" = "$root" ] || rm -rf "$old"; done
+  rm -f "$root/qt.key"
+  # What another build installed may hold modules this one leaves out.
+  rm -rf "$QT_WIN"
   mkdir -p "$root/src" "$root/build" "$DEPS/include" "$DEPS/lib"
   local start=$SECONDS
-  if [ ! -f "$root/src/fetched" ]; then
-    rm -rf "${root:?}/src"/*
+  # Patches apply to fresh sources only.
+  local patches
+  patches=$(cat packaging/windows/*.patch | sha256sum | cut -c1-12)
+  if [ "$(cat "$root/src/fetched" 2>/dev/null)" != "$patches" ]; then
+    rm -rf "${root:?}/src" "${root:?}/build"
+    mkdir -p "$root/src" "$root/build"
     (cd "$root/src" && apt-get source -qq qt6-base qt6-multimedia sqlite3 >/dev/null)
-    touch "$root/src/fetched"
+    local qtbase
+    qtbase=$(find "$root/src" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    for p in packaging/windows/qtbase-*.patch; do patch -s -d "$qtbase" -p1 <"$p"; done
+    echo "$patches" >"$root/src/fetched"
   fi
   local src=$root/src
   export ZUNKERA_WINDOWS_ROOTS="$DEPS;$QT_WIN"
@@ -42,19 +53,17 @@ build_qt() {
 
   local qtbase
   qtbase=$(find "$src" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-  if [ ! -f "$root/src/patched" ]; then
-    for p in packaging/windows/qtbase-*.patch; do patch -s -d "$qtbase" -p1 <"$p"; done
-    touch "$root/src/patched"
-  fi
   # Only what the game uses: Widgets, Gui, Sql with SQLite, Network (which
-  # Multimedia needs), Concurrent (Multimedia's Windows backend), PrintSupport
-  # (printing a record), bundled image and text libraries.
+  # Multimedia needs), Concurrent (Multimedia's Windows backend), Test (the
+  # suite under wine), bundled image and text libraries. No PrintSupport: its
+  # Windows engine needs Direct2D's font engine; a page to print goes to PDF
+  # through QtGui's own writer.
   cmake -G Ninja -S "$qtbase" -B "$root/build/qtbase" -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$QT_WIN" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_pkg_config=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=ON -DFEATURE_printsupport=ON \
+    -DFEATURE_pkg_config=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=ON -DFEATURE_printsupport=OFF \
     -DFEATURE_concurrent=ON -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_opengl=OFF \
     -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF \
     -DFEATURE_openssl=OFF -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
@@ -92,9 +101,7 @@ build_qt() {
   cmake --build "$root/build/multimedia" -j"$jobs"
   cmake --install "$root/build/multimedia" >/dev/null
 
-  # Sources and objects are not needed again.
-  rm -rf "$root/src" "$root/build"
-  echo "$((SECONDS - start))" >"$root/done"
+  echo "$key" >"$root/qt.key"
   echo "Windows Qt $qt_version built in $((SECONDS - start)) s: $QT_WIN"
 }
 
