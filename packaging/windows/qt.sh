@@ -53,7 +53,8 @@ build_qt() {
 
   local qtbase
   qtbase=$(find "$src" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-  # Only what the game uses: Widgets, Gui, Sql with SQLite, Network (which
+  # Only what the game uses (OpenGL stays: the Windows platform plugin of
+  # this version does not build without it): Widgets, Gui, Sql with SQLite, Network (which
   # Multimedia needs), Concurrent (Multimedia's Windows backend), Test (the
   # suite under wine), bundled image and text libraries. No PrintSupport: its
   # Windows engine needs Direct2D's font engine; a page to print goes to PDF
@@ -64,7 +65,7 @@ build_qt() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_pkg_config=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=ON -DFEATURE_printsupport=OFF \
-    -DFEATURE_concurrent=ON -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_concurrent=ON -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF \
     -DFEATURE_openssl=OFF -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
     -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
