@@ -18,8 +18,9 @@ build_qt() {
   [ "$(cat "$root/qt.key" 2>/dev/null)" = "$key" ] && return 0
   enable_sources
   rm -f "$root/qt.key"
-  # What another build installed may hold modules this one leaves out.
-  rm -rf "$QT_WIN"
+  # What another build installed may hold modules this one leaves out, and
+  # a flag no longer given would stay in the old configuration.
+  rm -rf "$QT_WIN" "$root/build/qtbase/CMakeCache.txt" "$root/build/multimedia/CMakeCache.txt"
   mkdir -p "$root/src" "$root/build" "$DEPS/include" "$DEPS/lib"
   local start=$SECONDS
   # Patches apply to fresh sources only.
