@@ -79,15 +79,21 @@ build_qt() {
   cmake --install "$root/build/qtbase" >/dev/null
 
   # Qt Multimedia with its Windows backend. CMake on Linux does not find the
-  # media libraries by their Windows names, and six of the backend's includes
-  # differ from MinGW's headers in case only: a folder of lower-case names.
+  # media libraries by their Windows names, and some of the backend's
+  # includes differ from MinGW's and Qt's headers in case only (Mferror.h,
+  # "QUrl.h"): a folder of those names, linked to the real headers.
   local mm w32=/usr/x86_64-w64-mingw32
   mm=$(find "$src" -maxdepth 1 -type d -name 'qt6-multimedia-*' | head -n 1)
   mkdir -p "$root/build/case"
-  grep -rhoE '#include <[A-Z][A-Za-z_]*\.h>' "$mm/src" | sed -E 's/#include <(.*)>/\1/' | sort -u |
+  grep -rhoE '#include [<"][A-Z][A-Za-z_]*\.h[>"]' "$mm/src" | sed -E 's/#include [<"](.*)[>"]/\1/' | sort -u |
     while read -r h; do
       lower=$(echo "$h" | tr 'A-Z' 'a-z')
-      [ -f "$w32/include/$lower" ] && ln -sf "$w32/include/$lower" "$root/build/case/$h"
+      for dir in "$w32/include" "$QT_WIN"/include/Qt*; do
+        if [ -f "$dir/$lower" ]; then
+          ln -sf "$dir/$lower" "$root/build/case/$h"
+          break
+        fi
+      done
     done
   cmake -G Ninja -S "$mm" -B "$root/build/multimedia" -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$QT_WIN/lib/cmake/Qt6/qt.toolchain.cmake" \
