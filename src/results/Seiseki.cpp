@@ -26,22 +26,6 @@ void append(RichTextBox &box, const QString &piece)
 {
     box.setText(box.text() + QLatin1Char('\n') + piece);
 }
-} // namespace
-
-void appendToLog(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path)
-{
-    // Another copy of the game may be ending a game at the same moment.
-    const LogLock lock(path);
-    // A log that is simply not there is taken as an empty one and created with
-    // this entry, so that the game's results are never lost; a link to a
-    // missing log is not, so that the entry does not hide the history.
-    if (!ResultsLog::isAbsent(path))
-        loaded.LoadFile(path);
-    saving.setText(loaded.text() + entry);
-    saving.SaveFile(path);
-}
-
-namespace {
 
 // With the log's lock held: the log, the kept entries it does not hold yet in
 // their order, then entry. The kept ones are forgotten only once the log
@@ -49,17 +33,20 @@ namespace {
 // holds their very text (the name, the second the game ended, every answer)
 // they are not added again.
 void appendAfterKept(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path,
-                     const PendingEntries &pending)
+                     const PendingEntries *pending)
 {
+    // A log that is simply not there is taken as an empty one and created with
+    // this entry, so that the game's results are never lost; a link to a
+    // missing log is not, so that the entry does not hide the history.
     if (!ResultsLog::isAbsent(path))
         loaded.LoadFile(path);
     std::optional<PendingEntries::Hold> hold;
     std::optional<QStringList> kept;
-    if (pending.any()) {
+    if (pending && pending->any()) {
         // Kept entries that cannot be had now wait for a later save.
-        hold.emplace(pending);
+        hold.emplace(*pending);
         if (hold->ok())
-            kept = pending.entries();
+            kept = pending->entries();
     }
     const QStringList missing = PendingEntries::notIn(kept.value_or(QStringList()), loaded.text());
     if (!missing.isEmpty() || !entry.isEmpty()) {
@@ -67,17 +54,24 @@ void appendAfterKept(RichTextBox &loaded, RichTextBox &saving, const QString &en
         saving.SaveFile(path);
     }
     if (kept && !kept->isEmpty())
-        pending.forget();
+        pending->forget();
 }
 
 } // namespace
+
+void appendToLog(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path)
+{
+    // Another copy of the game may be ending a game at the same moment.
+    const LogLock lock(path);
+    appendAfterKept(loaded, saving, entry, path, nullptr);
+}
 
 void appendOrKeep(RichTextBox &loaded, RichTextBox &saving, const QString &entry, const QString &path,
                   const PendingEntries &pending)
 {
     try {
         const LogLock lock(path);
-        appendAfterKept(loaded, saving, entry, path, pending);
+        appendAfterKept(loaded, saving, entry, path, &pending);
     } catch (const AppError &error) {
         try {
             pending.add(entry);
@@ -94,7 +88,7 @@ void addKeptEntries(const QString &path, const PendingEntries &pending)
         return;
     RichTextBox loaded;
     RichTextBox saving;
-    appendAfterKept(loaded, saving, QString(), path, pending);
+    appendAfterKept(loaded, saving, QString(), path, &pending);
 }
 
 void addKeptEntriesAtStart(const QString &path, const QString &player)
@@ -117,8 +111,8 @@ void seiseki(FrmMain &me)
         results.Ric2->setText(QString());
         results.RicDamy->setText(QString());
         results.RicSaveDamy->setText(QString());
-        app.QuestionTotal = toInt16(v.RetryMode ? rs(app.RetryList).recordCount()
-                                                : rs(app.TownTable).recordCount());
+        app.QuestionTotal =
+            toInt16(v.RetryMode ? rs(app.RetryList).recordCount() : rs(app.TownTable).recordCount());
         if (!v.RetryMode && app.MissCount == 0) {
             me.MMC.Command(QStringLiteral("stop"));
             playCue(me.MMCerai);
