@@ -127,9 +127,14 @@ QImage drawAtlasMap(const Atlas::Layout &layout, qreal devicePixelRatio)
     for (const Atlas::Panel &panel : layout.panels)
         if (panel.framed)
             painter.drawRect(panel.frame);
+    drawAtlasNotes(painter, layout);
+    return image;
+}
+
+void drawAtlasNotes(QPainter &painter, const Atlas::Layout &layout)
+{
     for (const Atlas::Panel &panel : layout.panels)
         drawNotes(painter, panel);
-    return image;
 }
 
 QRgb atlasIdColour(int town)
