@@ -181,7 +181,7 @@ std::optional<QRectF> LabelPlacer::insideBox(const Town &town, const QSizeF &siz
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate &a, const Candidate &c) { return a.distance < c.distance; });
     // The rows miss a spike of coast between them; the shape itself has the last word.
-    const int tries = std::min<int>(8, int(candidates.size()));
+    const int tries = std::min<int>(24, int(candidates.size()));
     for (int i = 0; i < tries; ++i)
         if (town.area.contains(candidates[i].box))
             return candidates[i].box;

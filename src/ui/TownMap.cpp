@@ -36,7 +36,8 @@ constexpr double MaxZoom = 40;     // of the fitted zoom
 constexpr double WheelStep = 1.25; // per notch
 constexpr int NamePixels = 12;     // label text, whatever the zoom
 constexpr int ReadingPixels = 10;
-constexpr double LabelPadding = 2;   // around a label's text
+constexpr double LabelPadding = 1;   // around a label's text
+constexpr double LineHeight = 1.2;   // of the font's pixel size
 constexpr double LeaderReach = 60;   // widget pixels an outside label may stand off its town
 constexpr double ShownTownSide = 48; // the least a centred town is shown at
 constexpr int AnimationTick = 50;
@@ -488,19 +489,20 @@ QSizeF TownMap::labelSize(int town) const
 {
     const Atlas::Town &t = m_layout->towns[town];
     const QFontMetricsF name(labelFont(NamePixels)), reading(labelFont(ReadingPixels));
+    // As tall as the glyphs, not the line: a label is one line and needs no leading.
     QSizeF size;
     switch (m_labels) {
     case Labels::None:
         return QSizeF();
     case Labels::Names:
-        size = QSizeF(name.horizontalAdvance(t.name), name.height());
+        size = QSizeF(name.horizontalAdvance(t.name), LineHeight * NamePixels);
         break;
     case Labels::Readings:
-        size = QSizeF(name.horizontalAdvance(t.reading), name.height());
+        size = QSizeF(name.horizontalAdvance(t.reading), LineHeight * NamePixels);
         break;
     case Labels::Both:
         size = QSizeF(std::max(name.horizontalAdvance(t.name), reading.horizontalAdvance(t.reading)),
-                      name.height() + reading.height());
+                      LineHeight * (NamePixels + ReadingPixels));
         break;
     }
     return size + QSizeF(2 * LabelPadding, 2 * LabelPadding);
@@ -656,13 +658,12 @@ void TownMap::drawLabel(QPainter &painter, int town, const QRectF &box) const
     const QRectF text = box.adjusted(LabelPadding, LabelPadding, -LabelPadding, -LabelPadding);
     painter.setPen(Qt::black);
     if (m_labels == Labels::Both) {
-        const QFontMetricsF name(labelFont(NamePixels));
+        const double nameHeight = LineHeight * NamePixels;
         painter.setFont(labelFont(NamePixels));
-        painter.drawText(QRectF(text.left(), text.top(), text.width(), name.height()), Qt::AlignCenter,
-                         t.name);
+        painter.drawText(QRectF(text.left(), text.top(), text.width(), nameHeight), Qt::AlignCenter, t.name);
         painter.setFont(labelFont(ReadingPixels));
         painter.drawText(
-            QRectF(text.left(), text.top() + name.height(), text.width(), text.height() - name.height()),
+            QRectF(text.left(), text.top() + nameHeight, text.width(), text.height() - nameHeight),
             Qt::AlignCenter, t.reading);
         return;
     }

@@ -28,6 +28,7 @@ class TownMap : public QWidget
     void setAtlasLayout(std::shared_ptr<const Atlas::Layout> layout); // fits the whole set
     std::shared_ptr<const Atlas::Layout> atlasLayout() const;
     enum class Labels { None, Names, Readings, Both };
+    Q_ENUM(Labels)
     void setLabels(Labels labels); // town labels drawn on the map (None for the find game)
     void setTownFill(int town,
                      const QColor &fill); // town = index into layout->towns; overrides its palette fill
@@ -51,6 +52,9 @@ class TownMap : public QWidget
     void zoomBy(double factor, const QPointF &about);
     // Moves the map by widget pixels, as dragging does.
     void panBy(const QPointF &delta);
+    // Between widget pixels and the layout's picture pixels.
+    QPointF toWidget(const QPointF &picture) const;
+    QPointF toPicture(const QPointF &widget) const;
     // Where a town's label is drawn, in widget pixels; empty where it has none.
     QRectF labelBox(int town) const;
 
@@ -84,8 +88,6 @@ class TownMap : public QWidget
     };
 
     QRectF setBounds() const;
-    QPointF toWidget(const QPointF &picture) const;
-    QPointF toPicture(const QPointF &widget) const;
     void setView(double scale, const QPointF &offset);
     void clampView();
     void hover(int town);
