@@ -23,6 +23,10 @@ QString modeOf(Record::GameKind kind)
         return QStringLiteral("retry");
     case Record::GameKind::Practice:
         return QStringLiteral("practice");
+    case Record::GameKind::Find:
+        return QStringLiteral("find");
+    case Record::GameKind::Reading:
+        return QStringLiteral("reading");
     }
     return QString();
 }
@@ -52,7 +56,9 @@ QList<TownAnswer> answersFromLog(const QList<Record::PlayedGame> &games, const T
                 missed << miss.right;
         }
         QStringList right;
-        if (game.isNormal()) {
+        // A learning round asks the whole set, as a normal game does.
+        if (game.isNormal() || game.kind == Record::GameKind::Find ||
+            game.kind == Record::GameKind::Reading) {
             auto towns = setTowns.constFind(game.set);
             if (towns == setTowns.cend())
                 towns = setTowns.insert(game.set, townsOf(game.set));

@@ -250,7 +250,12 @@ void setKind(PlayedGame &game, QStringView captionLine)
     QStringView caption = captionLine.mid(1);
     if (caption.endsWith(NormalMark)) {
         caption.chop(NormalMark.size());
-        if (caption.contains(QStringLiteral("順次モード")))
+        const QStringView mode = caption.mid(caption.indexOf(QChar(0x3000)) + 1);
+        if (mode == QStringLiteral("地図で探すモード"))
+            game.kind = GameKind::Find;
+        else if (mode == QStringLiteral("よみモード"))
+            game.kind = GameKind::Reading;
+        else if (caption.contains(QStringLiteral("順次モード")))
             game.kind = GameKind::Sequential;
         else if (caption.contains(QStringLiteral("ランダムモード")))
             game.kind = GameKind::Random;

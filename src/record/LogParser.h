@@ -11,7 +11,7 @@ namespace Record {
 // The set a game without a set name in its caption asked: the specified one.
 inline const QString SpecifiedSet = QStringLiteral("07");
 
-enum class GameKind { Sequential, Random, Normal, Retry, Practice };
+enum class GameKind { Sequential, Random, Normal, Retry, Practice, Find, Reading };
 
 struct Miss
 {
