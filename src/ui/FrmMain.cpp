@@ -21,6 +21,7 @@
 #include "ui/FrmSplash.h"
 #include "ui/ImageControl.h"
 #include "ui/InputComposition.h"
+#include "ui/LearnWindow.h"
 #include "ui/MainMenus.h"
 #include "ui/MapBox.h"
 #include "ui/Twips.h"
@@ -281,6 +282,12 @@ void FrmMain::buildMenus()
         prefectureSets->addAction(entry);
     }
 
+    mnuLearn = menuBar()->addMenu(QStringLiteral("学習(&L)"));
+    mnuLearn->setObjectName(QStringLiteral("mnuLearn"));
+    mnuLearnExplore = item(mnuLearn, QStringLiteral("mnuLearnExplore"), QStringLiteral("地図で学ぶ"));
+    mnuLearnFind = item(mnuLearn, QStringLiteral("mnuLearnFind"), QStringLiteral("地図で探す"));
+    mnuLearnReading = item(mnuLearn, QStringLiteral("mnuLearnReading"), QStringLiteral("よみで答える"));
+
     mnuSettei = menuBar()->addMenu(QStringLiteral("設定"));
     mnuSettei->setObjectName(QStringLiteral("mnuSettei"));
     mnuOption = mnuSettei->addMenu(QStringLiteral("ジェット機"));
@@ -388,6 +395,13 @@ void FrmMain::connectHandlers()
     connect(prefectureSets, &QActionGroup::triggered, this, [this](QAction *entry) {
         trap(program.services, this, [&] { mnuPrefecture_Click(*this, entry->data().toString()); });
     });
+    connect(mnuLearn, &QMenu::aboutToShow, this, [this] { mnuLearn_Opening(*this); });
+    connect(mnuLearnExplore, &QAction::triggered, this,
+            guarded([this] { mnuLearn_Click(*this, LearnMode::Explore); }));
+    connect(mnuLearnFind, &QAction::triggered, this,
+            guarded([this] { mnuLearn_Click(*this, LearnMode::Find); }));
+    connect(mnuLearnReading, &QAction::triggered, this,
+            guarded([this] { mnuLearn_Click(*this, LearnMode::Reading); }));
     connect(mnuFirst, &QAction::triggered, this, guarded([this] { mnuFirst_Click(*this); }));
     connect(mnuMiddle, &QAction::triggered, this, guarded([this] { mnuMiddle_Click(*this); }));
     connect(mnuSlow, &QAction::triggered, this, guarded([this] { mnuSlow_Click(*this); }));

@@ -95,6 +95,10 @@ public:
     QMenu *mnuPrefecture; // regions, each with its prefectures' sets
     QActionGroup *prefectureSets;
     QAction *prefectureSet(const QString &id) const;
+    QMenu *mnuLearn; // 学習: the learning modes, on the set chosen
+    QAction *mnuLearnExplore;
+    QAction *mnuLearnFind;
+    QAction *mnuLearnReading;
     QMenu *mnuSettei;
     QMenu *mnuOption;
     QAction *mnuFirst;

@@ -16,6 +16,7 @@
 #include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/HelpWindow.h"
+#include "ui/LearnWindow.h"
 #include "ui/RichTextBox.h"
 #include "ui/ZoomFit.h"
 
@@ -23,6 +24,7 @@
 #include <QActionGroup>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -151,4 +153,23 @@ void mnuScale_Opening(FrmMain &me)
         entry->setEnabled(fits);
         entry->setToolTip(fits ? QString() : ZoomFit::tooLarge(percent));
     }
+}
+
+void mnuLearn_Click(FrmMain &me, LearnMode mode)
+{
+    trap(me.program.services, &me, [&] {
+        if (!me.program.app.QuizIdle)
+            return;
+        auto *window = me.findChild<LearnWindow *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!window)
+            window = new LearnWindow(me);
+        window->open(mode);
+    });
+}
+
+void mnuLearn_Opening(FrmMain &me)
+{
+    const QList<QAction *> entries = me.mnuLearn->actions();
+    for (QAction *entry : entries)
+        entry->setEnabled(me.program.app.QuizIdle);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class FrmMain;
+enum class LearnMode;
 
 // The results and About menu items of the main window.
 void mnuSeiseki_Click(FrmMain &me);
@@ -16,3 +17,7 @@ void mnuNigate_Click(FrmMain &me);
 void mnuScale_Click(FrmMain &me, int percent);
 // Greys the zooms at which the window would not fit the screen it is on.
 void mnuScale_Opening(FrmMain &me);
+
+// 学習: the learning window on the set chosen, greyed while a game is played.
+void mnuLearn_Click(FrmMain &me, LearnMode mode);
+void mnuLearn_Opening(FrmMain &me);

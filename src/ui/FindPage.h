@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/RoundPage.h"
+
+// 地図で探す: the town named is clicked on the unlabelled map, three tries
+// each; a wrong click shows the name of the town clicked.
+class FindPage : public RoundPage
+{
+    Q_OBJECT
+
+  public:
+    FindPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent = nullptr);
+
+    QLabel *lblQuestion;
+
+  protected:
+    void ask(int town) override;
+
+  private:
+    void clicked(int town);
+};

@@ -1,0 +1,229 @@
+#include "ui/RoundPage.h"
+
+#include "app/Program.h"
+#include "app/Services.h"
+#include "atlas/Atlas.h"
+#include "game/Cues.h"
+#include "game/LearnRounds.h"
+#include "game/RememberAnswer.h"
+#include "ui/FrmMain.h"
+#include "ui/TownMap.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+RoundPage::RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, Learn::Mode mode,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_main(main)
+    , m_layout(std::move(layout))
+    , m_mode(mode)
+{
+    for (int i = 0; i < m_layout->towns.size(); ++i)
+        m_townOfCode.insert(m_layout->towns[i].code, i);
+
+    auto *page = new QVBoxLayout(this);
+    m_lblCaption = new QLabel(caption(), this);
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    QFont big = m_lblCaption->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    m_lblCaption->setFont(big);
+    page->addWidget(m_lblCaption);
+
+    m_startPanel = new QWidget(this);
+    auto *start = new QHBoxLayout(m_startPanel);
+    optSequential = new QRadioButton(QStringLiteral("順次モード"), m_startPanel);
+    optSequential->setObjectName(QStringLiteral("optSequential"));
+    optSequential->setChecked(true);
+    optRandom = new QRadioButton(QStringLiteral("ランダムモード"), m_startPanel);
+    optRandom->setObjectName(QStringLiteral("optRandom"));
+    cmdStart = new QPushButton(QStringLiteral("スタート"), m_startPanel);
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    cmdStart->setDefault(true);
+    start->addWidget(optSequential);
+    start->addWidget(optRandom);
+    start->addWidget(cmdStart);
+    start->addStretch();
+    page->addWidget(m_startPanel);
+
+    m_playPanel = new QWidget(this);
+    m_questionArea = new QVBoxLayout(m_playPanel);
+    m_questionArea->setContentsMargins(0, 0, 0, 0);
+    lblLeft = new QLabel(m_playPanel);
+    lblLeft->setObjectName(QStringLiteral("lblLeft"));
+    m_questionArea->addWidget(lblLeft);
+    page->addWidget(m_playPanel);
+
+    m_endPanel = new QWidget(this);
+    auto *end = new QHBoxLayout(m_endPanel);
+    lblSummary = new QLabel(m_endPanel);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    cmdRetryMisses = new QPushButton(QStringLiteral("ミスしたとこだけリトライ"), m_endPanel);
+    cmdRetryMisses->setObjectName(QStringLiteral("cmdRetryMisses"));
+    cmdAgain = new QPushButton(QStringLiteral("もう一度"), m_endPanel);
+    cmdAgain->setObjectName(QStringLiteral("cmdAgain"));
+    end->addWidget(lblSummary);
+    end->addStretch();
+    end->addWidget(cmdRetryMisses);
+    end->addWidget(cmdAgain);
+    page->addWidget(m_endPanel);
+
+    map = new TownMap(this);
+    map->setObjectName(QStringLiteral("map"));
+    map->setLabels(TownMap::Labels::None);
+    map->setAtlasLayout(m_layout);
+    map->installEventFilter(this);
+    page->addWidget(map, 1);
+
+    connect(cmdStart, &QPushButton::clicked, this, [this] {
+        QStringList codes;
+        for (const Atlas::Town &town : m_layout->towns)
+            codes << town.code;
+        playCue(m_main.MMCstart);
+        startRound(codes,
+                   optRandom->isChecked() ? Learn::Session::Order::Random : Learn::Session::Order::Sequential,
+                   false);
+    });
+    connect(cmdRetryMisses, &QPushButton::clicked, this, [this] {
+        if (!m_session || m_session->misses() == 0)
+            return;
+        playCue(m_main.MMCshut);
+        startRound(m_session->missedIds(), Learn::Session::Order::Sequential, true);
+    });
+    connect(cmdAgain, &QPushButton::clicked, this, &RoundPage::showStart);
+    showStart();
+}
+
+RoundPage::~RoundPage() = default;
+
+bool RoundPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A town's tip tells its name and reading: the very answer while a round is on.
+    if (watched == map && event->type() == QEvent::ToolTip && currentTown() >= 0)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+QString RoundPage::caption() const
+{
+    return Learn::roundCaption(m_layout->set.title, m_mode, m_retry);
+}
+
+int RoundPage::currentTown() const
+{
+    if (!m_session || m_session->finished())
+        return -1;
+    return m_townOfCode.value(m_session->current(), -1);
+}
+
+QString RoundPage::townName(int town) const
+{
+    return m_layout->towns.value(town).name;
+}
+
+QString RoundPage::townReading(int town) const
+{
+    return m_layout->towns.value(town).reading;
+}
+
+qint64 RoundPage::now() const
+{
+    return m_main.program.services.clock.now().toMSecsSinceEpoch();
+}
+
+void RoundPage::showStart()
+{
+    m_session.reset();
+    m_retry = false;
+    m_lblCaption->setText(caption());
+    m_startPanel->show();
+    m_playPanel->hide();
+    m_endPanel->hide();
+    map->clearTownFills();
+    cmdStart->setFocus();
+}
+
+void RoundPage::startRound(const QStringList &codes, Learn::Session::Order order, bool retry)
+{
+    m_retry = retry;
+    m_session.emplace(codes, order, m_mode == Learn::Mode::Find ? 3 : 1,
+                      m_main.program.services.clock.randomSeed());
+    m_session->start(now());
+    m_lblCaption->setText(caption());
+    m_startPanel->hide();
+    m_endPanel->hide();
+    m_playPanel->show();
+    map->clearTownFills();
+    roundStarted();
+    advance();
+}
+
+Learn::Session::Outcome RoundPage::judge(bool right, const QString &given)
+{
+    const int town = currentTown();
+    const Learn::Session::Outcome outcome = m_session->answer(right, given, now());
+    playCue(right ? m_main.MMC : m_main.MMCbad);
+    if (outcome == Learn::Session::Outcome::Right || outcome == Learn::Session::Outcome::Missed)
+        rememberAnswer(m_main.program.app.UserName, m_layout->set.id, townName(town), right,
+                       Learn::modeKey(m_mode));
+    return outcome;
+}
+
+void RoundPage::advance()
+{
+    if (!m_session)
+        return;
+    if (m_session->finished()) {
+        finishRound();
+        return;
+    }
+    lblLeft->setText(QStringLiteral("あと %1").arg(m_session->count() - m_session->index()));
+    ask(currentTown());
+}
+
+QString RoundPage::bestLine(const std::optional<Learn::Score> &best) const
+{
+    if (!best)
+        return QStringLiteral("自己ベスト　－");
+    return QStringLiteral("自己ベスト　%1 / %2　%3")
+        .arg(best->rightFirstTry)
+        .arg(best->questions)
+        .arg(Learn::timeText(best->msecs));
+}
+
+void RoundPage::finishRound()
+{
+    Program &program = m_main.program;
+    const Learn::Session &round = *m_session;
+    const Learn::Score score = Learn::scoreOf(round);
+    if (!m_retry && round.misses() == 0)
+        playCue(m_main.MMCerai);
+    const GameResult result = Learn::roundResult(
+        round, [this](const QString &code) { return townName(m_townOfCode.value(code, -1)); },
+        program.app.UserName, program.services.clock.now(), caption(), m_retry);
+
+    // The best is of whole rounds: a round of the misses asks fewer.
+    const QString &set = m_layout->set.id;
+    const bool newBest = !m_retry && keepIfBest(program.app.UserName, set, m_mode, score);
+    QStringList lines;
+    lines << QStringLiteral("一回目で正解　%1 / %2").arg(score.rightFirstTry).arg(score.questions)
+          << QStringLiteral("ミス　%1").arg(round.misses())
+          << QStringLiteral("タイム　%1").arg(Learn::timeText(score.msecs))
+          << bestLine(bestRound(program.app.UserName, set, m_mode)) +
+                 (newBest ? QStringLiteral("　新記録！") : QString());
+    lblSummary->setText(lines.join(QLatin1Char('\n')));
+    lblLeft->setText(QStringLiteral("終"));
+    cmdRetryMisses->setVisible(round.misses() > 0);
+    m_endPanel->show();
+    (round.misses() > 0 ? cmdRetryMisses : cmdAgain)->setFocus();
+
+    // Last, as a log that cannot be written asks the player to wait and read why.
+    saveRound(program, this, result);
+}
