@@ -5,6 +5,7 @@
 #include "app/Trap.h"
 #include "atlas/Atlas.h"
 #include "game/LearnRounds.h"
+#include "ui/ExplorePage.h"
 #include "ui/FindPage.h"
 #include "ui/FrmMain.h"
 #include "ui/ReadingPage.h"
@@ -55,7 +56,7 @@ void LearnWindow::open(LearnMode mode)
     QWidget *page = nullptr;
     switch (mode) {
     case LearnMode::Explore:
-        page = new QWidget(this);
+        page = new ExplorePage(m_layout, this);
         break;
     case LearnMode::Find:
         page = new FindPage(m_main, m_layout, this);

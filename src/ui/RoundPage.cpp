@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +83,9 @@ RoundPage::RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout,
     map->installEventFilter(this);
     page->addWidget(map, 1);
 
+    const QList<QWidget *> enterTakers{optSequential, optRandom, cmdStart, cmdRetryMisses, cmdAgain};
+    for (QWidget *control : enterTakers)
+        control->installEventFilter(this);
     connect(cmdStart, &QPushButton::clicked, this, [this] {
         QStringList codes;
         for (const Atlas::Town &town : m_layout->towns)
@@ -105,6 +109,16 @@ RoundPage::~RoundPage() = default;
 
 bool RoundPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter presses the button it is on, and starts from the choice of order:
+    // the page is no dialog, whose default button would take it.
+    if (watched != map && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        (button ? button : cmdStart)->click();
+        return true;
+    }
     // A town's tip tells its name and reading: the very answer while a round is on.
     if (watched == map && event->type() == QEvent::ToolTip && currentTown() >= 0)
         return true;

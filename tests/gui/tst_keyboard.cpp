@@ -71,8 +71,8 @@ class KeyboardTest : public QObject
         QCOMPARE(openMenu(), game.main.mnuFile);
         // The arrows walk the menu bar, each menu opening as under the mouse
         // (leftwards: rightwards a submenu's entry would open the submenu).
-        for (QMenu *next :
-             {game.main.mnuhelpp, game.main.mnuSettei, game.main.mnuPrefecture, game.main.mnuMode}) {
+        for (QMenu *next : {game.main.mnuhelpp, game.main.mnuSettei, game.main.mnuLearn,
+                            game.main.mnuPrefecture, game.main.mnuMode}) {
             press(game.main, Qt::Key_Left);
             QCOMPARE(openMenu(), next);
         }

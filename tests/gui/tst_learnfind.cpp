@@ -178,8 +178,11 @@ void TestLearnFind::randomOrderAsksEveryTownOnce()
     QVERIFY(changeQuestionSet(game.main, QStringLiteral("13")));
     FindPage *page = openFind(game);
     QVERIFY(page);
-    page->optRandom->click();
-    page->cmdStart->click();
+    // Chosen and started from the keyboard.
+    page->optSequential->setFocus();
+    QTest::keyClick(page->optSequential, Qt::Key_Down);
+    QVERIFY(page->optRandom->isChecked());
+    QTest::keyClick(page->optRandom, Qt::Key_Return);
     QList<int> asked;
     while (page->currentTown() >= 0) {
         asked << page->currentTown();

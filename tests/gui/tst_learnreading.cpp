@@ -3,6 +3,7 @@
 #include "atlas/Atlas.h"
 #include "game/ChooseSet.h"
 #include "record/LogParser.h"
+#include "ui/ExplorePage.h"
 #include "ui/FrmMain.h"
 #include "ui/LearnWindow.h"
 #include "ui/ReadingPage.h"
@@ -53,6 +54,7 @@ class TestLearnReading : public QObject
     void readingPlayedInRomaji();
     void inputMethodCommitDoesNotAnswer();
     void specifiedPrefectureFromTheAtlas();
+    void exploreOnTheSetChosen();
 };
 
 void TestLearnReading::romajiTurnsToKanaAsTyped_data()
@@ -125,7 +127,9 @@ void TestLearnReading::readingPlayedInRomaji()
     QCOMPARE(games[0].set, QStringLiteral("16"));
     QVERIFY(page->lblSummary->text().contains(QStringLiteral("一回目で正解　14 / 15")));
 
-    page->cmdRetryMisses->click();
+    // The retry of the misses waits under Enter.
+    QVERIFY(page->cmdRetryMisses->hasFocus());
+    QTest::keyClick(page->cmdRetryMisses, Qt::Key_Return);
     QCOMPARE(page->currentTown(), 3);
     answer(*page, "himi");
     QVERIFY(game.logText().endsWith(QStringLiteral("\t富山県　よみモードリトライ\r\n") +
@@ -172,6 +176,29 @@ void TestLearnReading::specifiedPrefectureFromTheAtlas()
                  .toString(),
              QStringLiteral("700x560"));
     QCOMPARE(LearnWindow(game.main).size(), QSize(700, 560));
+}
+
+// 地図で学ぶ on the set chosen; a mode chosen next takes the window's place.
+void TestLearnReading::exploreOnTheSetChosen()
+{
+    GameFixture game;
+    QVERIFY(changeQuestionSet(game.main, QStringLiteral("16")));
+    game.main.mnuLearnExplore->trigger();
+    LearnWindow *window = learnWindow(game);
+    QVERIFY(window && window->isVisible());
+    auto *explore = qobject_cast<ExplorePage *>(window->page());
+    QVERIFY(explore);
+    QCOMPARE(explore->map()->atlasLayout()->set.id, QStringLiteral("16"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("学習　富山県　地図で学ぶ"));
+    const std::shared_ptr<const Atlas::Layout> layout = explore->map()->atlasLayout();
+
+    ReadingPage *page = openReading(game);
+    QVERIFY(page);
+    QCOMPARE(learnWindow(game), window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window->findChildren<ExplorePage *>().isEmpty());
+    // The same layout serves both: laid out once.
+    QCOMPARE(page->map->atlasLayout(), layout);
 }
 
 QTEST_MAIN(TestLearnReading)
