@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
@@ -99,7 +100,10 @@ class TownMap : public QWidget
     void ensureScaled() const;
     void ensureLabels() const;
     QSizeF labelSize(int town) const;
-    void drawLabels(class QPainter &painter) const;
+    void drawLabels(class QPainter &painter, const QRectF &area) const;
+    QImage renderTile(int x, int y, qreal ratio) const;
+    void forgetTiles();
+    void forgetTilesOf(int town);
     void drawLabel(QPainter &painter, int town, const QRectF &box) const;
     void drawAnimations(QPainter &painter) const;
 
@@ -132,4 +136,6 @@ class TownMap : public QWidget
     mutable QVector<QRectF> m_neighbourBounds;
     mutable double m_labelsFor = 0;
     mutable QVector<Learn::LabelPlace> m_places; // in picture pixels
+    mutable QHash<qint64, QImage> m_tiles;       // of the map at this zoom, by column and row
+    qreal m_tileRatio = 0;
 };
