@@ -320,7 +320,7 @@ bool TownMap::event(QEvent *event)
     switch (event->type()) {
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QString tip = tipFor(townAt(help->pos()));
+        const QString tip = m_nameTips ? tipFor(townAt(help->pos())) : QString();
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -462,7 +462,8 @@ void TownMap::mouseReleaseEvent(QMouseEvent *event)
     if (town < 0)
         return;
     // A tap has no hover to tell the name by.
-    if (event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen)
+    if (m_nameTips && event->pointingDevice() &&
+        event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen)
         QToolTip::showText(event->globalPosition().toPoint(), tipFor(town), this);
     emit townClicked(town);
 }

@@ -42,6 +42,10 @@ class TownMap : public QWidget
     int townAt(const QPoint &pos) const; // widget coordinates; -1 where no town; by shape, insets included
     QPoint townCentre(int town) const;   // a widget point inside the town (for tests and end-to-end)
 
+    // Whether hovering a town tells its name and reading (not while the
+    // player is asked to find it).
+    void setNameTips(bool on) { m_nameTips = on; }
+    bool nameTips() const { return m_nameTips; }
     Labels labels() const { return m_labels; }
     int selectedTown() const { return m_selected; }
     int flashingTown() const { return m_flash.town; } // -1 once over
@@ -113,6 +117,7 @@ class TownMap : public QWidget
     QHash<int, QColor> m_fills;
     int m_selected = -1;
     int m_hovered = -1;
+    bool m_nameTips = true;
     Animation m_flash;
     Animation m_blink;
     QTimer m_animationTimer;

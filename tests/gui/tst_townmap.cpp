@@ -9,6 +9,7 @@
 #include "map/AtlasPicture.h"
 #include "ui/TownMap.h"
 
+#include <QNativeGestureEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -193,6 +194,16 @@ void TestTownMap::zoomAndPanKeepTownsUnderTheirCentres()
     QTest::keyClick(&map, Qt::Key_Minus);
     QCOMPARE(townsOffTheirCentres(map), QString());
 
+    // A touchpad's pinch zooms about the fingers.
+    const double unpinched = map.zoom();
+    const QPoint fingers = map.townCentre(town);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(fingers), QPointF(fingers), QPointF(map.mapToGlobal(fingers)), 0.5,
+                              QPointF(), 1);
+    QApplication::sendEvent(&map, &pinch);
+    QVERIFY(std::abs(map.zoom() / unpinched - 1.5) < 0.01);
+    QCOMPARE(map.townAt(fingers), town);
+
     // Zoomed out to the least, the map cannot be pushed away.
     for (int i = 0; i < 20; ++i)
         QTest::keyClick(&map, Qt::Key_Minus);
@@ -248,6 +259,14 @@ void TestTownMap::clickIsNotDrag()
     QHelpEvent help(QEvent::ToolTip, centre, map.mapToGlobal(centre));
     QApplication::sendEvent(&map, &help);
     QCOMPARE(QToolTip::text(), QStringLiteral("会津若松市（あいづわかまつし）"));
+
+    // Not while the player is asked to find it.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    map.setNameTips(false);
+    QApplication::sendEvent(&map, &help);
+    QVERIFY(!QToolTip::isVisible());
+    map.setNameTips(true);
 
     QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, centre);
     QCOMPARE(clicked.count(), 1);
