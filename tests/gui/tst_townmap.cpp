@@ -381,6 +381,25 @@ void TestTownMap::paintsAtTheScreensRatio()
     map.clearTownFills();
     painted = map.grab().toImage();
     QCOMPARE(pixelAt(painted, map.townCentre(filled)), Atlas::palette().value(layout->fills[filled]).rgb());
+
+    // On a map already drawn: a town found stays filled, labels come and go.
+    map.setTownFill(other, QColor(0, 160, 0));
+    painted = map.grab().toImage();
+    QCOMPARE(pixelAt(painted, map.townCentre(other)), qRgb(0, 160, 0));
+    const auto darkIn = [&](const QRectF &box) {
+        const QImage image = map.grab().toImage();
+        int dark = 0;
+        for (int y = int(box.top()); y < box.bottom(); ++y)
+            for (int x = int(box.left()); x < box.right(); ++x)
+                dark += qGray(pixelAt(image, QPoint(x, y))) < 80;
+        return dark;
+    };
+    map.setLabels(TownMap::Labels::Names);
+    const QRectF label = map.labelBox(filled);
+    QVERIFY(!label.isEmpty());
+    QVERIFY(darkIn(label) > 10);
+    map.setLabels(TownMap::Labels::None);
+    QCOMPARE(darkIn(label), 0);
 }
 
 int main(int argc, char *argv[])
