@@ -10,7 +10,6 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPinchGesture>
-#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -96,6 +95,7 @@ QSize TownMap::minimumSizeHint() const
 void TownMap::setAtlasLayout(std::shared_ptr<const Atlas::Layout> layout)
 {
     m_layout = std::move(layout);
+    m_bounds = boundsOf(m_layout.get());
     m_placer = std::make_unique<Learn::LabelPlacer>(m_layout ? m_layout->shapes : QVector<QPainterPath>());
     m_fills.clear();
     m_selected = m_hovered = -1;
@@ -146,14 +146,20 @@ void TownMap::setSelectedTown(int town)
 
 QRectF TownMap::setBounds() const
 {
+    return m_bounds;
+}
+
+// The towns and the frames of their insets: what fitting shows.
+QRectF TownMap::boundsOf(const Atlas::Layout *layout)
+{
     QRectF bounds;
-    if (!m_layout)
-        return QRectF(0, 0, Atlas::PictureSize, Atlas::VisibleHeight);
-    for (const QPainterPath &shape : m_layout->shapes)
-        bounds |= shape.boundingRect();
-    for (const Atlas::Panel &panel : m_layout->panels)
-        if (panel.framed)
-            bounds |= panel.frame;
+    if (layout) {
+        for (const QPainterPath &shape : layout->shapes)
+            bounds |= shape.boundingRect();
+        for (const Atlas::Panel &panel : layout->panels)
+            if (panel.framed)
+                bounds |= panel.frame;
+    }
     return bounds.isEmpty() ? QRectF(0, 0, Atlas::PictureSize, Atlas::VisibleHeight) : bounds;
 }
 
@@ -256,7 +262,14 @@ QPoint TownMap::townCentre(int town) const
     if (!m_placer || town < 0 || town >= m_placer->count())
         return QPoint(-1, -1);
     const QPointF at = toWidget(m_placer->anchor(town));
-    return QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
+    const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+    // A town a few pixels wide may have its middle on a pixel it shares.
+    for (int reach = 0; reach <= 3; ++reach)
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (std::max(std::abs(dx), std::abs(dy)) == reach && townAt(pixel + QPoint(dx, dy)) == town)
+                    return pixel + QPoint(dx, dy);
+    return pixel;
 }
 
 QRectF TownMap::labelBox(int town) const

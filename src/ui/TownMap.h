@@ -93,6 +93,7 @@ class TownMap : public QWidget
     };
 
     QRectF setBounds() const;
+    static QRectF boundsOf(const Atlas::Layout *layout);
     void setView(double scale, const QPointF &offset);
     void clampView();
     void hover(int town);
@@ -122,6 +123,7 @@ class TownMap : public QWidget
     Animation m_blink;
     QTimer m_animationTimer;
 
+    QRectF m_bounds = boundsOf(nullptr);
     double m_scale = 1;
     QPointF m_offset;
     bool m_followsFit = true; // until the player moves the map, a resize fits it again

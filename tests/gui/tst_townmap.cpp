@@ -93,6 +93,8 @@ class TestTownMap : public QObject
   private slots:
     void hitsWhatTheGameMapDraws_data();
     void hitsWhatTheGameMapDraws();
+    void everyTownUnderItsCentre_data();
+    void everyTownUnderItsCentre();
     void zoomAndPanKeepTownsUnderTheirCentres();
     void centresOnSmallTowns();
     void clickIsNotDrag();
@@ -148,6 +150,28 @@ void TestTownMap::hitsWhatTheGameMapDraws()
     }
     QVERIFY(towns > 1000);
     QVERIFY(none > 100);
+}
+
+void TestTownMap::everyTownUnderItsCentre_data()
+{
+    QTest::addColumn<QString>("id");
+    for (const Atlas::SetInfo &set : Atlas::sets())
+        QTest::newRow(qPrintable(set.id + QLatin1Char(' ') + set.title)) << set.id;
+}
+
+// Where a player or an end-to-end test clicks to answer, at the size the map
+// opens at: every town of every set can be clicked there.
+void TestTownMap::everyTownUnderItsCentre()
+{
+    QFETCH(QString, id);
+    QString error;
+    std::optional<Atlas::Layout> layout = Atlas::layout(Folder + QStringLiteral("/japan.atlas"), id, &error);
+    QVERIFY2(layout, qPrintable(error));
+    TownMap map;
+    map.setAtlasLayout(std::make_shared<const Atlas::Layout>(std::move(*layout)));
+    show(map, 1, map.sizeHint());
+    QCOMPARE(visibleTowns(map), int(map.atlasLayout()->towns.size()));
+    QCOMPARE(townsOffTheirCentres(map), QString());
 }
 
 void TestTownMap::zoomAndPanKeepTownsUnderTheirCentres()
