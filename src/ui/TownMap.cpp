@@ -545,13 +545,16 @@ void TownMap::ensureLabels() const
     sizes.reserve(m_layout->towns.size());
     for (int i = 0; i < m_layout->towns.size(); ++i)
         sizes.append(labelSize(i) / m_scale);
-    QVector<QRectF> notes;
-    for (const Atlas::Panel &panel : m_layout->panels)
+    QVector<QRectF> notes, frames;
+    for (const Atlas::Panel &panel : m_layout->panels) {
         for (const QRectF &box : {panel.labelBox, panel.letterBox, panel.scaleBox})
             if (!box.isEmpty())
                 notes.append(box);
+        if (panel.framed)
+            frames.append(panel.frame);
+    }
     const QRectF bounds = setBounds().adjusted(-Margin, -Margin, Margin, Margin);
-    m_places = m_placer->place(sizes, notes, bounds, LeaderReach / m_scale);
+    m_places = m_placer->place(sizes, notes, bounds, LeaderReach / m_scale, frames);
     m_labelsFor = m_scale;
 }
 
