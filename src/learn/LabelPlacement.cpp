@@ -189,7 +189,8 @@ std::optional<QRectF> LabelPlacer::insideBox(const Town &town, const QSizeF &siz
 }
 
 QVector<LabelPlace> LabelPlacer::place(const QVector<QSizeF> &sizes, const QVector<QRectF> &obstacles,
-                                       const QRectF &bounds, double reach) const
+                                       const QRectF &bounds, double reach,
+                                       const QVector<QRectF> &frames) const
 {
     QVector<LabelPlace> places(m_towns.size());
     QVector<int> order;
@@ -215,6 +216,16 @@ QVector<LabelPlace> LabelPlacer::place(const QVector<QSizeF> &sizes, const QVect
     }
     // Beside the town, never over another town's anchor, so that no label
     // hides a town that has none of its own yet.
+    // Inside the anchor's frame, or clear of every frame when it is in none.
+    const auto sameSide = [&](const QRectF &box, const QPointF &anchor) {
+        for (const QRectF &frame : frames) {
+            if (frame.contains(anchor))
+                return frame.contains(box);
+            if (frame.intersects(box))
+                return false;
+        }
+        return true;
+    };
     const auto coversAnchor = [&](const QRectF &box) {
         for (const Town &town : m_towns)
             if (box.contains(town.anchor))
@@ -243,7 +254,7 @@ QVector<LabelPlace> LabelPlacer::place(const QVector<QSizeF> &sizes, const QVect
                 QRectF(core.left() - gap - w, core.bottom() + gap, w, h),
             };
             for (const QRectF &box : candidates) {
-                if (bounds.contains(box) && clearOf(box, taken) && !coversAnchor(box)) {
+                if (bounds.contains(box) && sameSide(box, a) && clearOf(box, taken) && !coversAnchor(box)) {
                     places[i].kind = LabelPlace::Outside;
                     places[i].box = box;
                     taken.append(box);

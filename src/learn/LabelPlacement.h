@@ -41,9 +41,10 @@ class LabelPlacer
     // sizes: one per town, an empty size for a town that gets no label.
     // obstacles: boxes no label may cover (the notes of insets).
     // bounds: labels stay inside it. reach: how far from its town an outside
-    // label may go.
+    // label may go. frames: insets; a label stays on the same side of a
+    // frame as its town's anchor.
     QVector<LabelPlace> place(const QVector<QSizeF> &sizes, const QVector<QRectF> &obstacles,
-                              const QRectF &bounds, double reach) const;
+                              const QRectF &bounds, double reach, const QVector<QRectF> &frames = {}) const;
 
   private:
     struct Edge

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,6 +66,14 @@ ExplorePage::ExplorePage(std::shared_ptr<const Atlas::Layout> layout, QWidget *p
     if (m_layout)
         for (const Atlas::Town &town : m_layout->towns)
             m_list->addItem(QStringLiteral("%1（%2）").arg(town.name, town.reading));
+
+    // Wide enough for the longest name with its reading.
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(m_list->item(i)->text()));
+    m_list->setMinimumWidth(widest + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *side = new QWidget(this);
     auto *sideLayout = new QVBoxLayout(side);

@@ -10,7 +10,6 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPinchGesture>
-#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -96,6 +95,7 @@ QSize TownMap::minimumSizeHint() const
 void TownMap::setAtlasLayout(std::shared_ptr<const Atlas::Layout> layout)
 {
     m_layout = std::move(layout);
+    m_bounds = boundsOf(m_layout.get());
     m_placer = std::make_unique<Learn::LabelPlacer>(m_layout ? m_layout->shapes : QVector<QPainterPath>());
     m_fills.clear();
     m_selected = m_hovered = -1;
@@ -104,6 +104,7 @@ void TownMap::setAtlasLayout(std::shared_ptr<const Atlas::Layout> layout)
     m_animationTimer.stop();
     m_scaledFor = 0;
     m_labelsFor = 0;
+    m_tiles.clear();
     fitAll();
 }
 
@@ -118,19 +119,21 @@ void TownMap::setLabels(Labels labels)
         return;
     m_labels = labels;
     m_labelsFor = 0;
-    update();
+    forgetTiles();
 }
 
 void TownMap::setTownFill(int town, const QColor &fill)
 {
     m_fills.insert(town, fill);
-    update();
+    forgetTilesOf(town);
 }
 
 void TownMap::clearTownFills()
 {
+    const QList<int> filled = m_fills.keys();
     m_fills.clear();
-    update();
+    for (int town : filled)
+        forgetTilesOf(town);
 }
 
 void TownMap::setSelectedTown(int town)
@@ -143,14 +146,20 @@ void TownMap::setSelectedTown(int town)
 
 QRectF TownMap::setBounds() const
 {
+    return m_bounds;
+}
+
+// The towns and the frames of their insets: what fitting shows.
+QRectF TownMap::boundsOf(const Atlas::Layout *layout)
+{
     QRectF bounds;
-    if (!m_layout)
-        return QRectF(0, 0, Atlas::PictureSize, Atlas::VisibleHeight);
-    for (const QPainterPath &shape : m_layout->shapes)
-        bounds |= shape.boundingRect();
-    for (const Atlas::Panel &panel : m_layout->panels)
-        if (panel.framed)
-            bounds |= panel.frame;
+    if (layout) {
+        for (const QPainterPath &shape : layout->shapes)
+            bounds |= shape.boundingRect();
+        for (const Atlas::Panel &panel : layout->panels)
+            if (panel.framed)
+                bounds |= panel.frame;
+    }
     return bounds.isEmpty() ? QRectF(0, 0, Atlas::PictureSize, Atlas::VisibleHeight) : bounds;
 }
 
@@ -186,6 +195,9 @@ void TownMap::setView(double scale, const QPointF &offset)
     m_offset = offset;
     m_followsFit = false;
     clampView();
+    // On whole device pixels, so that the map's tiles are copied, not resampled.
+    const qreal ratio = devicePixelRatioF();
+    m_offset = QPointF(std::round(m_offset.x() * ratio), std::round(m_offset.y() * ratio)) / ratio;
     update();
 }
 
@@ -250,7 +262,14 @@ QPoint TownMap::townCentre(int town) const
     if (!m_placer || town < 0 || town >= m_placer->count())
         return QPoint(-1, -1);
     const QPointF at = toWidget(m_placer->anchor(town));
-    return QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
+    const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+    // A town a few pixels wide may have its middle on a pixel it shares.
+    for (int reach = 0; reach <= 3; ++reach)
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (std::max(std::abs(dx), std::abs(dy)) == reach && townAt(pixel + QPoint(dx, dy)) == town)
+                    return pixel + QPoint(dx, dy);
+    return pixel;
 }
 
 QRectF TownMap::labelBox(int town) const
@@ -314,7 +333,7 @@ bool TownMap::event(QEvent *event)
     switch (event->type()) {
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QString tip = tipFor(townAt(help->pos()));
+        const QString tip = m_nameTips ? tipFor(townAt(help->pos())) : QString();
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -359,8 +378,10 @@ void TownMap::resizeEvent(QResizeEvent *)
 
 void TownMap::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_labelsFor = 0;
+        forgetTiles();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -454,7 +475,8 @@ void TownMap::mouseReleaseEvent(QMouseEvent *event)
     if (town < 0)
         return;
     // A tap has no hover to tell the name by.
-    if (event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen)
+    if (m_nameTips && event->pointingDevice() &&
+        event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen)
         QToolTip::showText(event->globalPosition().toPoint(), tipFor(town), this);
     emit townClicked(town);
 }
@@ -483,6 +505,7 @@ void TownMap::ensureScaled() const
         m_neighbourBounds[i] = m_scaledNeighbours[i].controlPointRect();
     }
     m_scaledFor = m_scale;
+    m_tiles.clear();
 }
 
 QSizeF TownMap::labelSize(int town) const
@@ -522,26 +545,64 @@ void TownMap::ensureLabels() const
     sizes.reserve(m_layout->towns.size());
     for (int i = 0; i < m_layout->towns.size(); ++i)
         sizes.append(labelSize(i) / m_scale);
-    QVector<QRectF> notes;
-    for (const Atlas::Panel &panel : m_layout->panels)
+    QVector<QRectF> notes, frames;
+    for (const Atlas::Panel &panel : m_layout->panels) {
         for (const QRectF &box : {panel.labelBox, panel.letterBox, panel.scaleBox})
             if (!box.isEmpty())
                 notes.append(box);
+        if (panel.framed)
+            frames.append(panel.frame);
+    }
     const QRectF bounds = setBounds().adjusted(-Margin, -Margin, Margin, Margin);
-    m_places = m_placer->place(sizes, notes, bounds, LeaderReach / m_scale);
+    m_places = m_placer->place(sizes, notes, bounds, LeaderReach / m_scale, frames);
     m_labelsFor = m_scale;
 }
 
-void TownMap::paintEvent(QPaintEvent *event)
+namespace {
+
+constexpr int TileSize = 256; // logical pixels
+
+qint64 tileKey(int x, int y)
 {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), Sea);
-    if (!m_layout)
+    return (qint64(x) << 32) | quint32(y);
+}
+
+} // namespace
+
+void TownMap::forgetTiles()
+{
+    m_tiles.clear();
+    update();
+}
+
+void TownMap::forgetTilesOf(int town)
+{
+    if (m_scaledFor != m_scale || town < 0 || town >= m_scaledBounds.size()) {
+        forgetTiles();
         return;
-    ensureScaled();
+    }
+    const QRectF bounds = m_scaledBounds[town];
+    for (auto tile = m_tiles.begin(); tile != m_tiles.end();) {
+        const QRectF area(QPointF(int(tile.key() >> 32), int(quint32(tile.key()))) * TileSize,
+                          QSizeF(TileSize, TileSize));
+        tile = area.intersects(bounds) ? m_tiles.erase(tile) : std::next(tile);
+    }
+    update();
+}
+
+// What does not move unless the zoom, a fill or the labels change: drawn once
+// per tile, so that panning only copies pixels.
+QImage TownMap::renderTile(int x, int y, qreal ratio) const
+{
+    const int side = int(std::ceil(TileSize * ratio));
+    QImage tile(side, side, QImage::Format_RGB32);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Sea);
+    QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(m_offset);
-    const QRectF view = QRectF(event->rect()).translated(-m_offset);
+    const QRectF area(QPointF(x, y) * TileSize, QSizeF(TileSize, TileSize));
+    painter.translate(-area.topLeft());
+    painter.setClipRect(area);
 
     // Cosmetic pens: one device pixel, and far faster than wide ones.
     QPen landEdge(LandEdge, 0);
@@ -549,7 +610,7 @@ void TownMap::paintEvent(QPaintEvent *event)
     painter.setPen(landEdge);
     painter.setBrush(Land);
     for (int i = 0; i < m_scaledNeighbours.size(); ++i)
-        if (m_neighbourBounds[i].intersects(view))
+        if (m_neighbourBounds[i].intersects(area))
             painter.drawPath(m_scaledNeighbours[i]);
 
     const QVector<QColor> &palette = Atlas::palette();
@@ -557,7 +618,7 @@ void TownMap::paintEvent(QPaintEvent *event)
     border.setCosmetic(true);
     painter.setPen(border);
     for (int i = 0; i < m_scaledShapes.size(); ++i) {
-        if (!m_scaledBounds[i].intersects(view))
+        if (!m_scaledBounds[i].intersects(area))
             continue;
         const auto fill = m_fills.constFind(i);
         if (fill != m_fills.constEnd())
@@ -582,7 +643,46 @@ void TownMap::paintEvent(QPaintEvent *event)
     painter.scale(m_scale, m_scale);
     drawAtlasNotes(painter, *m_layout);
     painter.restore();
+    drawLabels(painter, area);
+    return tile;
+}
 
+void TownMap::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (!m_layout) {
+        painter.fillRect(event->rect(), Sea);
+        return;
+    }
+    ensureScaled();
+    ensureLabels();
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (ratio != m_tileRatio) {
+        m_tiles.clear();
+        m_tileRatio = ratio;
+    }
+    const QRectF view = QRectF(event->rect()).translated(-m_offset);
+    const int left = int(std::floor(view.left() / TileSize)),
+              right = int(std::floor(view.right() / TileSize));
+    const int top = int(std::floor(view.top() / TileSize)),
+              bottom = int(std::floor(view.bottom() / TileSize));
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            auto tile = m_tiles.find(tileKey(x, y));
+            if (tile == m_tiles.end())
+                tile = m_tiles.insert(tileKey(x, y), renderTile(x, y, ratio));
+            painter.drawImage(m_offset + QPointF(x, y) * TileSize, *tile);
+        }
+    }
+    // A tile away from the view is drawn again rather than kept.
+    for (auto tile = m_tiles.begin(); tile != m_tiles.end();) {
+        const int x = int(tile.key() >> 32), y = int(quint32(tile.key()));
+        const bool near = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+        tile = near ? std::next(tile) : m_tiles.erase(tile);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(m_offset);
     drawAnimations(painter);
     if (m_selected >= 0 && m_selected < m_scaledShapes.size()) {
         painter.setPen(QPen(Selection, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -590,7 +690,6 @@ void TownMap::paintEvent(QPaintEvent *event)
         painter.drawPath(m_scaledShapes[m_selected]);
     }
     painter.resetTransform();
-    drawLabels(painter);
     if (m_flash.on() && !m_flash.text.isEmpty()) {
         // The flashed town's own name, over everything, kept on screen.
         const QFont font = labelFont(NamePixels + 2, true);
@@ -624,19 +723,17 @@ void TownMap::drawAnimations(QPainter &painter) const
         drawTown(m_blink.town, BlinkFill);
 }
 
-void TownMap::drawLabels(QPainter &painter) const
+void TownMap::drawLabels(QPainter &painter, const QRectF &area) const
 {
-    ensureLabels();
-    const QRectF view(rect());
     for (int i = 0; i < m_places.size(); ++i) {
         const Learn::LabelPlace &place = m_places[i];
         if (place.kind == Learn::LabelPlace::Hidden)
             continue;
-        const QRectF box(toWidget(place.box.topLeft()), place.box.size() * m_scale);
-        if (!box.intersects(view))
+        const QRectF box(place.box.topLeft() * m_scale, place.box.size() * m_scale);
+        const QPointF from = place.anchor * m_scale;
+        if (!box.united(QRectF(from, QSizeF(1, 1))).intersects(area))
             continue;
         if (place.kind == Learn::LabelPlace::Outside) {
-            const QPointF from = toWidget(place.anchor);
             const QPointF to(std::clamp(from.x(), box.left(), box.right()),
                              std::clamp(from.y(), box.top(), box.bottom()));
             painter.setPen(QPen(Leader, 1));

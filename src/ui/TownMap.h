@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +42,10 @@ class TownMap : public QWidget
     int townAt(const QPoint &pos) const; // widget coordinates; -1 where no town; by shape, insets included
     QPoint townCentre(int town) const;   // a widget point inside the town (for tests and end-to-end)
 
+    // Whether hovering a town tells its name and reading (not while the
+    // player is asked to find it).
+    void setNameTips(bool on) { m_nameTips = on; }
+    bool nameTips() const { return m_nameTips; }
     Labels labels() const { return m_labels; }
     int selectedTown() const { return m_selected; }
     int flashingTown() const { return m_flash.town; } // -1 once over
@@ -88,6 +93,7 @@ class TownMap : public QWidget
     };
 
     QRectF setBounds() const;
+    static QRectF boundsOf(const Atlas::Layout *layout);
     void setView(double scale, const QPointF &offset);
     void clampView();
     void hover(int town);
@@ -99,7 +105,10 @@ class TownMap : public QWidget
     void ensureScaled() const;
     void ensureLabels() const;
     QSizeF labelSize(int town) const;
-    void drawLabels(class QPainter &painter) const;
+    void drawLabels(class QPainter &painter, const QRectF &area) const;
+    QImage renderTile(int x, int y, qreal ratio) const;
+    void forgetTiles();
+    void forgetTilesOf(int town);
     void drawLabel(QPainter &painter, int town, const QRectF &box) const;
     void drawAnimations(QPainter &painter) const;
 
@@ -109,10 +118,12 @@ class TownMap : public QWidget
     QHash<int, QColor> m_fills;
     int m_selected = -1;
     int m_hovered = -1;
+    bool m_nameTips = true;
     Animation m_flash;
     Animation m_blink;
     QTimer m_animationTimer;
 
+    QRectF m_bounds = boundsOf(nullptr);
     double m_scale = 1;
     QPointF m_offset;
     bool m_followsFit = true; // until the player moves the map, a resize fits it again
@@ -132,4 +143,6 @@ class TownMap : public QWidget
     mutable QVector<QRectF> m_neighbourBounds;
     mutable double m_labelsFor = 0;
     mutable QVector<Learn::LabelPlace> m_places; // in picture pixels
+    mutable QHash<qint64, QImage> m_tiles;       // of the map at this zoom, by column and row
+    qreal m_tileRatio = 0;
 };

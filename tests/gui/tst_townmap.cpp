@@ -9,6 +9,7 @@
 #include "map/AtlasPicture.h"
 #include "ui/TownMap.h"
 
+#include <QNativeGestureEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -92,6 +93,8 @@ class TestTownMap : public QObject
   private slots:
     void hitsWhatTheGameMapDraws_data();
     void hitsWhatTheGameMapDraws();
+    void everyTownUnderItsCentre_data();
+    void everyTownUnderItsCentre();
     void zoomAndPanKeepTownsUnderTheirCentres();
     void centresOnSmallTowns();
     void clickIsNotDrag();
@@ -149,6 +152,28 @@ void TestTownMap::hitsWhatTheGameMapDraws()
     QVERIFY(none > 100);
 }
 
+void TestTownMap::everyTownUnderItsCentre_data()
+{
+    QTest::addColumn<QString>("id");
+    for (const Atlas::SetInfo &set : Atlas::sets())
+        QTest::newRow(qPrintable(set.id + QLatin1Char(' ') + set.title)) << set.id;
+}
+
+// Where a player or an end-to-end test clicks to answer, at the size the map
+// opens at: every town of every set can be clicked there.
+void TestTownMap::everyTownUnderItsCentre()
+{
+    QFETCH(QString, id);
+    QString error;
+    std::optional<Atlas::Layout> layout = Atlas::layout(Folder + QStringLiteral("/japan.atlas"), id, &error);
+    QVERIFY2(layout, qPrintable(error));
+    TownMap map;
+    map.setAtlasLayout(std::make_shared<const Atlas::Layout>(std::move(*layout)));
+    show(map, 1, map.sizeHint());
+    QCOMPARE(visibleTowns(map), int(map.atlasLayout()->towns.size()));
+    QCOMPARE(townsOffTheirCentres(map), QString());
+}
+
 void TestTownMap::zoomAndPanKeepTownsUnderTheirCentres()
 {
     const std::shared_ptr<const Atlas::Layout> layout = laidOut(QStringLiteral("13"));
@@ -192,6 +217,16 @@ void TestTownMap::zoomAndPanKeepTownsUnderTheirCentres()
 
     QTest::keyClick(&map, Qt::Key_Minus);
     QCOMPARE(townsOffTheirCentres(map), QString());
+
+    // A touchpad's pinch zooms about the fingers.
+    const double unpinched = map.zoom();
+    const QPoint fingers = map.townCentre(town);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(fingers), QPointF(fingers), QPointF(map.mapToGlobal(fingers)), 0.5,
+                              QPointF(), 1);
+    QApplication::sendEvent(&map, &pinch);
+    QVERIFY(std::abs(map.zoom() / unpinched - 1.5) < 0.01);
+    QCOMPARE(map.townAt(fingers), town);
 
     // Zoomed out to the least, the map cannot be pushed away.
     for (int i = 0; i < 20; ++i)
@@ -248,6 +283,14 @@ void TestTownMap::clickIsNotDrag()
     QHelpEvent help(QEvent::ToolTip, centre, map.mapToGlobal(centre));
     QApplication::sendEvent(&map, &help);
     QCOMPARE(QToolTip::text(), QStringLiteral("会津若松市（あいづわかまつし）"));
+
+    // Not while the player is asked to find it.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    map.setNameTips(false);
+    QApplication::sendEvent(&map, &help);
+    QVERIFY(!QToolTip::isVisible());
+    map.setNameTips(true);
 
     QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, centre);
     QCOMPARE(clicked.count(), 1);
@@ -362,6 +405,25 @@ void TestTownMap::paintsAtTheScreensRatio()
     map.clearTownFills();
     painted = map.grab().toImage();
     QCOMPARE(pixelAt(painted, map.townCentre(filled)), Atlas::palette().value(layout->fills[filled]).rgb());
+
+    // On a map already drawn: a town found stays filled, labels come and go.
+    map.setTownFill(other, QColor(0, 160, 0));
+    painted = map.grab().toImage();
+    QCOMPARE(pixelAt(painted, map.townCentre(other)), qRgb(0, 160, 0));
+    const auto darkIn = [&](const QRectF &box) {
+        const QImage image = map.grab().toImage();
+        int dark = 0;
+        for (int y = int(box.top()); y < box.bottom(); ++y)
+            for (int x = int(box.left()); x < box.right(); ++x)
+                dark += qGray(pixelAt(image, QPoint(x, y))) < 80;
+        return dark;
+    };
+    map.setLabels(TownMap::Labels::Names);
+    const QRectF label = map.labelBox(filled);
+    QVERIFY(!label.isEmpty());
+    QVERIFY(darkIn(label) > 10);
+    map.setLabels(TownMap::Labels::None);
+    QCOMPARE(darkIn(label), 0);
 }
 
 int main(int argc, char *argv[])

@@ -71,6 +71,7 @@ class TestLabelPlacement : public QObject
     void oneTown();
     void neighboursApart();
     void keepsOffNotes();
+    void staysOnItsSideOfFrames();
     void everySetAtTheOpeningSize_data();
     void everySetAtTheOpeningSize();
 };
@@ -152,6 +153,21 @@ void TestLabelPlacement::keepsOffNotes()
     QVERIFY(!places[0].box.intersects(note));
 }
 
+// An island in an inset keeps its label in the inset; a town beside the
+// inset keeps its label out of it.
+void TestLabelPlacement::staysOnItsSideOfFrames()
+{
+    const QRectF frame(0, 0, 50, 50);
+    const LabelPlacer placer({rect(40, 20, 4, 4), rect(56, 20, 4, 4)});
+    const QVector<LabelPlace> places =
+        placer.place({QSizeF(20, 8), QSizeF(20, 8)}, {}, Everywhere, 30, {frame});
+    QCOMPARE(int(places[0].kind), int(LabelPlace::Outside));
+    QCOMPARE(int(places[1].kind), int(LabelPlace::Outside));
+    QVERIFY(frame.contains(places[0].box));
+    QVERIFY(!frame.intersects(places[1].box));
+    QCOMPARE(overlapIn(places, {}), QString());
+}
+
 void TestLabelPlacement::everySetAtTheOpeningSize_data()
 {
     QTest::addColumn<QString>("id");
@@ -171,10 +187,12 @@ void TestLabelPlacement::everySetAtTheOpeningSize()
     QRectF bounds;
     for (const QPainterPath &shape : layout->shapes)
         bounds |= shape.boundingRect();
-    QVector<QRectF> notes;
+    QVector<QRectF> notes, frames;
     for (const Atlas::Panel &panel : layout->panels) {
-        if (panel.framed)
+        if (panel.framed) {
             bounds |= panel.frame;
+            frames << panel.frame;
+        }
         for (const QRectF &box : {panel.labelBox, panel.letterBox, panel.scaleBox})
             if (!box.isEmpty())
                 notes << box;
@@ -189,7 +207,7 @@ void TestLabelPlacement::everySetAtTheOpeningSize()
         QVector<QSizeF> sizes;
         for (const Atlas::Town &town : layout->towns)
             sizes << labelSize(lines == 1 ? town.name : town.reading, scale, lines);
-        const QVector<LabelPlace> places = placer.place(sizes, notes, bounds, 60 / scale);
+        const QVector<LabelPlace> places = placer.place(sizes, notes, bounds, 60 / scale, frames);
         QCOMPARE(overlapIn(places, notes), QString());
         int shown = 0;
         for (int town = 0; town < places.size(); ++town) {
@@ -204,8 +222,10 @@ void TestLabelPlacement::everySetAtTheOpeningSize()
             else
                 for (int other = 0; other < placer.count(); ++other)
                     QVERIFY2(!place.box.contains(placer.anchor(other)), qPrintable(name));
+            for (const QRectF &frame : std::as_const(frames))
+                QVERIFY2(!frame.intersects(place.box) || frame.contains(place.box), qPrintable(name));
         }
-        QVERIFY2(shown * 2 >= places.size() || places.size() <= 2,
+        QVERIFY2(shown * 3 >= places.size(),
                  qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(places.size())));
     }
 }
