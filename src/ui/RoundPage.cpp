@@ -80,7 +80,6 @@ RoundPage::RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout,
     map->setObjectName(QStringLiteral("map"));
     map->setLabels(TownMap::Labels::None);
     map->setAtlasLayout(m_layout);
-    map->installEventFilter(this);
     page->addWidget(map, 1);
 
     const QList<QWidget *> enterTakers{optSequential, optRandom, cmdStart, cmdRetryMisses, cmdAgain};
@@ -111,7 +110,7 @@ bool RoundPage::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter presses the button it is on, and starts from the choice of order:
     // the page is no dialog, whose default button would take it.
-    if (watched != map && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
@@ -119,9 +118,6 @@ bool RoundPage::eventFilter(QObject *watched, QEvent *event)
         (button ? button : cmdStart)->click();
         return true;
     }
-    // A town's tip tells its name and reading: the very answer while a round is on.
-    if (watched == map && event->type() == QEvent::ToolTip && currentTown() >= 0)
-        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -175,6 +171,8 @@ void RoundPage::startRound(const QStringList &codes, Learn::Session::Order order
     m_endPanel->hide();
     m_playPanel->show();
     map->clearTownFills();
+    // A town's tip tells its name and reading: the very answer.
+    map->setNameTips(false);
     roundStarted();
     advance();
 }
@@ -234,6 +232,7 @@ void RoundPage::finishRound()
                  (newBest ? QStringLiteral("　新記録！") : QString());
     lblSummary->setText(lines.join(QLatin1Char('\n')));
     lblLeft->setText(QStringLiteral("終"));
+    map->setNameTips(true);
     cmdRetryMisses->setVisible(round.misses() > 0);
     m_endPanel->show();
     (round.misses() > 0 ? cmdRetryMisses : cmdAgain)->setFocus();

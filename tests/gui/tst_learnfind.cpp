@@ -97,6 +97,8 @@ void TestLearnFind::findPlayedByClicks()
     QCOMPARE(page->currentTown(), 0);
     QCOMPARE(page->lblQuestion->text(), QStringLiteral("千代田区（ちよだく）はどこ？"));
     QCOMPARE(page->lblLeft->text(), QStringLiteral("あと 62"));
+    // No tip may name the towns while they are asked.
+    QVERIFY(!page->map->nameTips());
 
     const int firstWrong = otherTown(*page, 0);
     click(*page, firstWrong);
@@ -123,6 +125,7 @@ void TestLearnFind::findPlayedByClicks()
         click(*page, page->currentTown());
     QCOMPARE(count(game.sounds(), "MMC play"), 61);
     QCOMPARE(count(game.sounds(), "MMCerai play"), 0);
+    QVERIFY(page->map->nameTips());
 
     const QString entry =
         QStringLiteral("\r\nたろう\t2024/05/07\t9:05:07\r\n\t東京都　地図で探すモード  $$$$$\r\n"
