@@ -23,6 +23,8 @@ QString modeOf(Record::GameKind kind)
         return QStringLiteral("retry");
     case Record::GameKind::Practice:
         return QStringLiteral("practice");
+    case Record::GameKind::Review:
+        return QStringLiteral("review");
     }
     return QString();
 }
