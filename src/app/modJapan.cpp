@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Trap.h"
+#include "game/TownMemory.h"
 #include "results/Seiseki.h"
 #include "ui/FrmLogin.h"
 #include "ui/FrmMain.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 namespace modJapan {
 
@@ -51,6 +53,8 @@ void Main(Program &program)
     main.Form_Load();
 
     main.show();
+    // Once the window is up: a first build from a long log takes a moment.
+    QTimer::singleShot(0, &main, [&main] { builtTownMemory(main); });
     QApplication::exec();
 }
 

@@ -7,6 +7,7 @@
 #include "data/TownData.h"
 #include "game/Cues.h"
 #include "game/Progress.h"
+#include "game/TownMemory.h"
 #include "map/Flight.h"
 #include "map/MapProcedures.h"
 #include "ui/FrmMain.h"
@@ -75,11 +76,13 @@ void hantei(FrmMain &me)
             playCue(me.MMC);
             handOverSprites(me);
             maperase(me);
+            rememberJudged(me, rightName, true);
             return;
         }
         handOverSprites(me);
         v.BurningPlane->show();
         playCue(me.MMCbad);
+        rememberJudged(me, rightName, false);
         increment(app.MissCount);
         me.lblMatigai->show();
         me.txtMatigai->show();

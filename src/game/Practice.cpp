@@ -5,6 +5,7 @@
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 #include "game/RetryMisses.h"
+#include "record/LogParser.h"
 #include "ui/FrmMain.h"
 #include "ui/Twips.h"
 
@@ -17,7 +18,29 @@ QString practiceCaption(const QuestionSet &set)
                              : QStringLiteral("  ") + set.captionPrefix() + PracticeCaption.trimmed();
 }
 
+QString reviewCaption(const QuestionSet &set)
+{
+    return QStringLiteral("  ") + set.title() + QChar(0x3000) + QStringLiteral("今日の復習");
+}
+
+QString perfectGameName(const QString &caption, bool retryMode)
+{
+    switch (Record::kindOfCaption(caption, !retryMode)) {
+    case Record::GameKind::Practice:
+        return PracticeCaption.trimmed();
+    case Record::GameKind::Review:
+        return QStringLiteral("今日の復習");
+    default:
+        return QString();
+    }
+}
+
 void startPractice(FrmMain &me, const QList<PracticeTown> &towns)
+{
+    startPractice(me, towns, practiceCaption(me.program.app.Set));
+}
+
+void startPractice(FrmMain &me, const QList<PracticeTown> &towns, const QString &caption)
 {
     AppState &app = me.program.app;
     MainState &v = me.vars;
@@ -42,6 +65,6 @@ void startPractice(FrmMain &me, const QList<PracticeTown> &towns)
         // The retry puts away the jets of a game before; from the start panel there are none.
         v.CurrentPlane = &me.scene.imgPlane;
         v.BurningPlane = &me.scene.imgFirePlane;
-        startRetryGame(me, practiceCaption(app.Set));
+        startRetryGame(me, caption);
     });
 }

@@ -2,6 +2,25 @@
 
 #include "learn/TownMemoryStore.h"
 
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Learn::TownMemoryStore> &openStore()
+{
+    static std::unique_ptr<Learn::TownMemoryStore> store;
+    return store;
+}
+
+void closeStore()
+{
+    openStore().reset();
+}
+
+} // namespace
+
 QDateTime learningNow()
 {
     bool ok = false;
@@ -10,10 +29,24 @@ QDateTime learningNow()
     return ok ? now.addDays(days) : now;
 }
 
+Learn::TownMemoryStore *townMemory()
+{
+    std::unique_ptr<Learn::TownMemoryStore> &store = openStore();
+    const QString path = Learn::TownMemoryStore::defaultPath();
+    // A file that could not be opened is tried again at the next answer: it
+    // may have been out of reach for a moment only.
+    if (!store || store->path() != path || !store->isOpen()) {
+        if (!store)
+            qAddPostRoutine(closeStore); // the connection must go before the application
+        store.reset();
+        store = std::make_unique<Learn::TownMemoryStore>(path);
+    }
+    return store->isOpen() ? store.get() : nullptr;
+}
+
 void rememberAnswer(const QString &player, const QString &setId, const QString &town, bool right,
                     const QString &mode)
 {
-    Learn::TownMemoryStore store;
-    if (store.isOpen())
-        store.answer(player, setId, town, right, learningNow(), mode);
+    if (Learn::TownMemoryStore *store = townMemory())
+        store->answer(player, setId, town, right, learningNow(), mode);
 }

@@ -27,6 +27,8 @@ QString modeOf(Record::GameKind kind)
         return QStringLiteral("find");
     case Record::GameKind::Reading:
         return QStringLiteral("reading");
+    case Record::GameKind::Review:
+        return QStringLiteral("review");
     }
     return QString();
 }

@@ -23,8 +23,8 @@ using TownsOfSet = std::function<QStringList(const QString &setId)>;
 // A retry or a practice entry lists its misses, not the towns it asked. A
 // retry asks again the misses of the game before it of the same player and
 // set; where the entry agrees with those (as many questions, its misses among
-// them) the rest were right. Otherwise, and for every practice (chosen from
-// the misses of all time as they stood then), only the misses are known.
+// them) the rest were right. Otherwise, and for every practice or review
+// (chosen from a memory the log does not hold), only the misses are known.
 QList<TownAnswer> answersFromLog(const QList<Record::PlayedGame> &games, const TownsOfSet &townsOf);
 
 // The mode an answer of this kind of game is kept under.

@@ -15,6 +15,7 @@ namespace {
 const QString NormalMark = QStringLiteral("  $$$$$");
 const QString MissHeading = QStringLiteral("解 答\t  誤 答");
 const QString PracticeCaption = QStringLiteral("苦手練習");
+const QString ReviewCaption = QStringLiteral("今日の復習");
 
 using Lines = QList<QStringView>;
 
@@ -209,7 +210,8 @@ bool startsEntry(const Lines &lines, qsizetype at)
     return at + 1 < lines.size() && lines[at + 1].startsWith(QLatin1Char('\t')) && header(lines[at]);
 }
 
-// "間違い  n/N" with the 48 spaces before it, or "N問 全問正解" / "N問 リトライ正解".
+// "間違い  n/N" with the 48 spaces before it, or "N問 全問正解" / "N問 リトライ正解",
+// the last two perhaps after the name of the game ("苦手練習 N問 全問正解").
 std::optional<int> countLine(QStringView line)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*間違い\\s*\\d+\\s*/\\s*(\\d+)\\s*$"));
@@ -221,7 +223,8 @@ std::optional<int> countLine(QStringView line)
 
 std::optional<int> perfectLine(QStringView line)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d+)問 (?:全問正解|リトライ正解)\\s*$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(?:\\S+ )?(\\d+)問 (?:全問正解|リトライ正解)\\s*$"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return std::nullopt;
@@ -248,26 +251,40 @@ QStringView withoutSet(QStringView caption, QString &set)
 void setKind(PlayedGame &game, QStringView captionLine)
 {
     QStringView caption = captionLine.mid(1);
-    if (caption.endsWith(NormalMark)) {
+    const bool normal = caption.endsWith(NormalMark);
+    if (normal)
         caption.chop(NormalMark.size());
-        const QStringView mode = caption.mid(caption.indexOf(QChar(0x3000)) + 1);
-        if (mode == QStringLiteral("地図で探すモード"))
-            game.kind = GameKind::Find;
-        else if (mode == QStringLiteral("よみモード"))
-            game.kind = GameKind::Reading;
-        else if (caption.contains(QStringLiteral("順次モード")))
-            game.kind = GameKind::Sequential;
-        else if (caption.contains(QStringLiteral("ランダムモード")))
-            game.kind = GameKind::Random;
-        else
-            game.kind = GameKind::Normal;
-    } else {
-        game.kind = withoutSet(caption.trimmed(), game.set) == PracticeCaption ? GameKind::Practice
-                                                                                : GameKind::Retry;
-    }
+    game.kind = kindOfCaption(caption, normal);
     game.caption = caption.toString();
     withoutSet(caption.trimmed(), game.set);
 }
+
+} // namespace
+
+GameKind kindOfCaption(QStringView caption, bool normal)
+{
+    if (normal) {
+        const QStringView mode = caption.mid(caption.indexOf(QChar(0x3000)) + 1);
+        if (mode == QStringLiteral("地図で探すモード"))
+            return GameKind::Find;
+        if (mode == QStringLiteral("よみモード"))
+            return GameKind::Reading;
+        if (caption.contains(QStringLiteral("順次モード")))
+            return GameKind::Sequential;
+        if (caption.contains(QStringLiteral("ランダムモード")))
+            return GameKind::Random;
+        return GameKind::Normal;
+    }
+    QString set;
+    const QStringView title = withoutSet(caption.trimmed(), set);
+    if (title == PracticeCaption)
+        return GameKind::Practice;
+    if (title == ReviewCaption)
+        return GameKind::Review;
+    return GameKind::Retry;
+}
+
+namespace {
 
 // The entry whose name line is lines[at]; on success, `at` is moved past it.
 std::optional<PlayedGame> entry(const Lines &lines, qsizetype &at, const DateReader &dates)

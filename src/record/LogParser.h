@@ -11,7 +11,7 @@ namespace Record {
 // The set a game without a set name in its caption asked: the specified one.
 inline const QString SpecifiedSet = QStringLiteral("07");
 
-enum class GameKind { Sequential, Random, Normal, Retry, Practice, Find, Reading };
+enum class GameKind { Sequential, Random, Normal, Retry, Practice, Review, Find, Reading };
 
 struct Miss
 {
@@ -39,6 +39,10 @@ struct PlayedGame
         return kind == GameKind::Sequential || kind == GameKind::Random || kind == GameKind::Normal;
     }
 };
+
+// The kind of game a caption (the mode line without its TAB and normal-game
+// mark) names; normal tells whether the entry had that mark.
+GameKind kindOfCaption(QStringView caption, bool normal);
 
 // The games of a results log's plain text, in the order they were played.
 // Only complete entries count; lines that fit no entry are skipped, so a log

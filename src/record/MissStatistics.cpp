@@ -66,6 +66,8 @@ MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &tow
             stats.normalGames.append(&game);
         } else if (game.kind == GameKind::Practice) {
             ++stats.summary.practiceGames;
+        } else if (game.kind == GameKind::Review) {
+            ++stats.summary.reviewGames;
         } else {
             ++stats.summary.retryGames;
         }

@@ -28,6 +28,7 @@ struct Summary
     int perfectGames = 0; // normal games without a miss
     int retryGames = 0;   // retries of the misses
     int practiceGames = 0;
+    int reviewGames = 0;  // 今日の復習
     int pendingGames = 0; // of all these, those not in the log yet
     std::optional<double> averageMisses;
     std::optional<double> recentAverageMisses; // over the last RecentGames normal games

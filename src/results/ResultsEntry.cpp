@@ -59,6 +59,9 @@ QStringList pieces(const GameResult &result)
             out << missLine(miss) + QLatin1Char('\n');
         out << QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  ") + QString::number(misses)
                    + QLatin1Char('/') + QString::number(result.questionTotal);
+    } else if (result.retry && !result.perfectName.isEmpty()) {
+        out << QString(45, QLatin1Char(' ')) + visibleText(result.perfectName) + QLatin1Char(' ')
+                   + QString::number(result.questionTotal) + QStringLiteral("問 全問正解");
     } else if (result.retry) {
         out << QString(45, QLatin1Char(' ')) + QString::number(result.questionTotal)
                    + QStringLiteral("問 リトライ正解");

@@ -15,6 +15,9 @@ struct GameResult
     bool retry = false;
     int questionTotal = 0;
     QStringList missAnswers; // right name, TAB, typed text; one per miss in order
+    // A perfect retry-like game that is not a retry says what it was
+    // ("苦手練習") instead of "リトライ".
+    QString perfectName;
 };
 
 namespace ResultsEntry {

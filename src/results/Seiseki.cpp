@@ -6,6 +6,7 @@
 #include "data/RecordSet.h"
 #include "data/TownData.h"
 #include "game/Cues.h"
+#include "game/Practice.h"
 #include "results/PendingEntries.h"
 #include "results/ResultsEntry.h"
 #include "results/ResultsLog.h"
@@ -124,6 +125,7 @@ void seiseki(FrmMain &me)
         result.when = program.services.clock.now();
         result.caption = me.windowTitle();
         result.retry = v.RetryMode;
+        result.perfectName = perfectGameName(result.caption, v.RetryMode);
         result.questionTotal = app.QuestionTotal;
         for (int i = 1; i <= app.MissCount; ++i)
             result.missAnswers << v.MissAnswers(i);

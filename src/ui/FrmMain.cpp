@@ -14,6 +14,7 @@
 #include "game/Judge.h"
 #include "game/Progress.h"
 #include "game/RetryMisses.h"
+#include "game/Review.h"
 #include "game/StartGame.h"
 #include "map/Flight.h"
 #include "ui/Colours.h"
@@ -257,6 +258,8 @@ void FrmMain::buildMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuSeiseki = item(mnuFile, QStringLiteral("mnuSeiseki"), QStringLiteral("成績表示"), Qt::Key_F1);
     mnuNigate = item(mnuFile, QStringLiteral("mnuNigate"), QStringLiteral("苦手分析"), Qt::Key_F5);
+    mnuReview = item(mnuFile, QStringLiteral("mnuReview"), QStringLiteral("今日の復習 (0)"));
+    mnuReview->setEnabled(false);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuline"));
     mnuQuit = item(mnuFile, QStringLiteral("mnuQuit"), QStringLiteral("終了"), Qt::CTRL | Qt::Key_Q);
 
@@ -385,6 +388,8 @@ void FrmMain::connectHandlers()
 
     connect(mnuSeiseki, &QAction::triggered, this, guarded([this] { mnuSeiseki_Click(*this); }));
     connect(mnuNigate, &QAction::triggered, this, guarded([this] { mnuNigate_Click(*this); }));
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFile_Opening(*this); });
+    connect(mnuReview, &QAction::triggered, this, guarded([this] { mnuReview_Click(*this); }));
     connect(mnuQuit, &QAction::triggered, this, guarded([this] { mnuQuit_Click(); }));
     connect(mnuMode, &QMenu::aboutToShow, this, guarded([this] { mnuMode_Click(*this); }));
     connect(mnuMode, &QMenu::aboutToHide, this, guarded([this] { mnuMode_Closed(*this); }));

@@ -87,6 +87,7 @@ public:
     QMenu *mnuFile;
     QAction *mnuSeiseki;
     QAction *mnuNigate;
+    QAction *mnuReview; // 今日の復習 (n)
     QAction *mnuQuit;
     QMenu *mnuMode;
     QAction *mnuHenkou;

@@ -5,11 +5,14 @@
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/Trap.h"
+#include "game/RememberAnswer.h"
+#include "learn/TownMemoryStore.h"
 #include "record/MissCsv.h"
 #include "ui/MissChart.h"
 #include "ui/NigateMap.h"
 #include "ui/WindowPlacement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -39,6 +42,24 @@ const QString SettingsApp = QStringLiteral("TheKestora");
 const QString SettingsSection = QStringLiteral("frmNigate");
 // Spreadsheet programs read a CSV file as UTF-8 only when it starts with this mark.
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Weakest first when sorted up; towns never answered last.
+qint64 stateSortKey(const Learn::TownStatus &status)
+{
+    switch (status.state) {
+    case Learn::TownState::Weak:
+        return 0;
+    case Learn::TownState::Today:
+        return 1;
+    case Learn::TownState::Waiting:
+        return 1 + status.daysToReview;
+    case Learn::TownState::Learned:
+        return 100000 + status.daysToReview;
+    case Learn::TownState::Unanswered:
+        break;
+    }
+    return 1000000;
+}
 
 QString averageText(const std::optional<double> &average)
 {
@@ -113,6 +134,10 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     lblPlayer->setBuddy(cboPlayer);
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    chkStates = new QCheckBox(QStringLiteral("地図に覚え具合を表示(&S)"), this);
+    chkStates->setObjectName(QStringLiteral("chkStates"));
 
     picMap = new NigateMap(this);
     picMap->setObjectName(QStringLiteral("picMap"));
@@ -121,9 +146,10 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     small.setPointSizeF(small.pointSizeF() * 0.8);
     lblCredit->setFont(small);
 
-    m_model = new QStandardItemModel(0, 5, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("市区町村"), QStringLiteral("よみ"), QStringLiteral("間違い回数"),
-                                        QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
+    m_model = new QStandardItemModel(0, 6, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("市区町村"), QStringLiteral("よみ"),
+                                        QStringLiteral("間違い回数"), QStringLiteral("最後に間違えた日"),
+                                        QStringLiteral("よくある誤答"), QStringLiteral("覚え具合")});
     m_sorted = new TownSort(this);
     m_sorted->setSourceModel(m_model);
     grdNigate = new WholeTable(this);
@@ -156,7 +182,7 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     cmdExport = button(this, QStringLiteral("cmdExport"), QStringLiteral("書き出し(&E)"));
     cmdPractice = button(this, QStringLiteral("cmdPractice"), QStringLiteral("苦手を練習(&P)"));
     cmdPractice->setToolTip(
-        QStringLiteral("間違いの多い市区町村（最大%1）を練習します").arg(Record::PracticeSize));
+        QStringLiteral("いま覚え具合の弱い市区町村（最大%1）を練習します").arg(Record::PracticeSize));
     cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("戻る"));
 
     // The table takes the whole height beside the rest, so that all its rows
@@ -174,8 +200,10 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     auto *side = new QVBoxLayout;
     side->addLayout(player);
     side->addWidget(lblSummary);
+    side->addWidget(lblMemory);
     side->addWidget(picMap);
     side->addWidget(lblCredit);
+    side->addWidget(chkStates);
     side->addWidget(stkChart, 1);
     side->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
@@ -187,6 +215,7 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPractice, &QPushButton::clicked, this, [this] { cmdPractice_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkStates, &QCheckBox::toggled, picMap, &NigateMap::setShowStates);
     connect(grdNigate->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { picMap->setSelectedTown(townOfRow(current.row())); });
     connect(picMap, &NigateMap::townClicked, this, [this](int id) { selectRow(id); });
@@ -311,17 +340,22 @@ void FrmNigate::cboPlayer_Change()
     m_stats = Record::statistics(m_games, m_townNames,
                                  player.isValid() ? std::optional(player.toString()) : std::nullopt,
                                  m_set.id, m_readings);
+    readStates();
     fillSummary();
     fillTable();
     fillChart();
     picMap->setTowns(m_stats.towns);
-    cmdPractice->setEnabled(!Record::practiceTowns(m_stats).isEmpty());
+    picMap->setStates(m_states);
+    cmdPractice->setEnabled(!practiceTowns().isEmpty());
 }
 
 void FrmNigate::fillSummary()
 {
     const Record::Summary &s = m_stats.summary;
-    lblSummary->setText(QStringLiteral("通常ゲーム %1回　全問正解 %2回　リトライ %3回　苦手練習 %4回\n"
+    // Reviews are named once there are any.
+    const QString reviews =
+        s.reviewGames > 0 ? QStringLiteral("　今日の復習 %1回").arg(s.reviewGames) : QString();
+    lblSummary->setText(QStringLiteral("通常ゲーム %1回　全問正解 %2回　リトライ %3回　苦手練習 %4回%8\n"
                                        "1ゲームの平均間違い %5（直近%6ゲーム %7）")
                             .arg(s.normalGames)
                             .arg(s.perfectGames)
@@ -329,7 +363,8 @@ void FrmNigate::fillSummary()
                             .arg(s.practiceGames)
                             .arg(averageText(s.averageMisses))
                             .arg(Record::RecentGames)
-                            .arg(averageText(s.recentAverageMisses)));
+                            .arg(averageText(s.recentAverageMisses))
+                            .arg(reviews));
     if (s.pendingGames > 0)
         lblSummary->setText(
             lblSummary->text() +
@@ -361,6 +396,8 @@ void FrmNigate::fillTable()
             town.lastDate.isValid() ? QVariant(town.lastDate.toJulianDay())
                                     : QVariant(qint64(town.misses > 0 ? 0 : -1)));
         set(AnswerColumn, Record::answerText(town), Record::answerText(town));
+        const Learn::TownStatus status = m_states.value(town.id);
+        set(StateColumn, Learn::stateText(status), stateSortKey(status));
         m_model->item(row, MissesColumn)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }
@@ -441,11 +478,41 @@ void FrmNigate::cmdExport_Click()
     });
 }
 
+QList<PracticeTown> FrmNigate::practiceTowns() const
+{
+    QList<PracticeTown> towns;
+    if (m_memories) {
+        for (int i : Learn::weakestTowns(*m_memories, m_townNames, learningNow(), Record::PracticeSize))
+            towns.append({i + 1, m_townNames[i]});
+        return towns;
+    }
+    for (const Record::TownMisses &town : Record::practiceTowns(m_stats))
+        towns.append({town.id, town.name});
+    return towns;
+}
+
 void FrmNigate::cmdPractice_Click()
 {
-    m_practice.clear();
-    for (const Record::TownMisses &town : Record::practiceTowns(m_stats))
-        m_practice.append({town.id, town.name});
+    m_practice = practiceTowns();
     m_practiceSet = m_set.id;
     accept();
+}
+
+void FrmNigate::readStates()
+{
+    m_memories.reset();
+    m_states.clear();
+    lblMemory->clear();
+    const QVariant player = cboPlayer->currentData();
+    const Learn::TownMemoryStore *store = townMemory();
+    if (!store || !player.isValid())
+        return;
+    m_memories = store->memories(player.toString(), m_set.id);
+    const QDateTime now = learningNow();
+    for (int i = 0; i < m_townNames.size(); ++i)
+        m_states.insert(i + 1, Learn::statusOf(m_memories->value(m_townNames[i]), now));
+    const QDateTime built = store->builtFromLog();
+    if (built.isValid())
+        lblMemory->setText(QStringLiteral("覚え具合は%1に結果ファイルから作りました。")
+                               .arg(built.toString(QStringLiteral("yyyy/MM/dd"))));
 }

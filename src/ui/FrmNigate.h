@@ -2,11 +2,13 @@
 
 #include "data/QuestionSet.h"
 #include "game/Practice.h"
+#include "learn/TownStates.h"
 #include "record/MissStatistics.h"
 
 #include <QDialog>
 
 class NigateMap;
+class QCheckBox;
 class Program;
 class QComboBox;
 class QLabel;
@@ -34,6 +36,8 @@ class FrmNigate : public QDialog
     QComboBox *cboSet; // the set being played, then every other set of the log
     QComboBox *cboPlayer;
     QLabel *lblSummary;
+    QLabel *lblMemory;    // where the memory of towns came from
+    QCheckBox *chkStates; // the map's circles: misses, or the state of memory
     NigateMap *picMap;
     QTableView *grdNigate;
     QStackedWidget *stkChart; // the chart, or the line that says there is none yet
@@ -43,10 +47,10 @@ class FrmNigate : public QDialog
     QPushButton *cmdPractice;
     QPushButton *cmdOK;
 
-    enum Column { NameColumn, ReadingColumn, MissesColumn, LastDateColumn, AnswerColumn };
+    enum Column { NameColumn, ReadingColumn, MissesColumn, LastDateColumn, AnswerColumn, StateColumn };
 
-    // What "苦手を練習" chose, most missed first; empty when the window was
-    // closed otherwise.
+    // What "苦手を練習" chose, the weakest now first (most missed first
+    // without a memory of towns); empty when the window was closed otherwise.
     const QList<PracticeTown> &practiceChosen() const { return m_practice; }
     // The set whose municipalities those are.
     const QString &practiceSet() const { return m_practiceSet; }
@@ -71,6 +75,8 @@ class FrmNigate : public QDialog
     void fillSummary();
     void selectRow(int id);
     int townOfRow(int row) const;
+    void readStates();
+    QList<PracticeTown> practiceTowns() const;
 
     Program &m_program;
     QList<Record::PlayedGame> m_games;
@@ -80,6 +86,10 @@ class FrmNigate : public QDialog
     QStringList m_townNames;
     QStringList m_readings;
     Record::MissStatistics m_stats;
+    // The shown player's memory of the shown set's towns; none for 全員 or
+    // where the memory cannot be opened.
+    std::optional<QHash<QString, Learn::Memory>> m_memories;
+    QHash<int, Learn::TownStatus> m_states; // by marker number
     QList<PracticeTown> m_practice;
     QString m_practiceSet;
     QSize m_openedAt;

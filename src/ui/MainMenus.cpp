@@ -9,6 +9,7 @@
 #include "data/TownData.h"
 #include "game/ChooseSet.h"
 #include "game/Practice.h"
+#include "game/TownMemory.h"
 #include "record/LogParser.h"
 #include "results/PendingEntries.h"
 #include "ui/FrmAbout.h"
@@ -64,19 +65,6 @@ bool refusedDuringGame(FrmMain &me)
     return true;
 }
 
-QStringList townNames(AppState &app)
-{
-    if (!app.dbConnection)
-        throw Errors::objectNotSet();
-    RecordSet table;
-    table.openTable(*app.dbConnection, TownData::Table);
-    validateTownTable(table);
-    QStringList names(TownData::Towns);
-    for (table.moveFirst(); !table.eof(); table.moveNext())
-        names[table.field(0).toInt() - 1] = table.field(TownData::NameField).toString();
-    return names;
-}
-
 } // namespace
 
 void mnuVer_Click(FrmMain &me)
@@ -111,12 +99,10 @@ void mnuNigate_Click(FrmMain &me)
             return;
         }
         // Read as the results window reads it: an unreadable log opens nothing.
-        RichTextBox log;
-        const QString path = program.app.path(QStringLiteral("/Wmiss.rtf"));
-        log.LoadFile(path);
-        const QStringList kept = PendingEntries(path, program.app.UserName).notYetIn(log.text());
+        QList<Record::PlayedGame> games = loggedGames(program);
+        builtTownMemory(me);
         FrmNigate window(program, &me);
-        window.Form_Load(Record::parseLog(log.text(), kept), townNames(program.app));
+        window.Form_Load(std::move(games), specifiedTownNames(program.app));
         program.services.modal.showModal(window);
         const QList<PracticeTown> practice = window.practiceChosen();
         if (practice.isEmpty())

@@ -26,6 +26,25 @@ constexpr int LegendRow = int(2 * MaxRadius) + 2;
 constexpr double LegendMargin = 6;
 const QColor Few(255, 210, 0);
 const QColor Many(210, 0, 0);
+constexpr double StateRadius = 7;
+const QColor Unanswered(160, 160, 160, 140);
+
+QColor stateColour(Learn::TownState state)
+{
+    switch (state) {
+    case Learn::TownState::Weak:
+        return QColor(210, 0, 0, 210);
+    case Learn::TownState::Today:
+        return QColor(255, 150, 0, 210);
+    case Learn::TownState::Waiting:
+        return QColor(60, 130, 230, 210);
+    case Learn::TownState::Learned:
+        return QColor(30, 160, 60, 210);
+    case Learn::TownState::Unanswered:
+        break;
+    }
+    return Unanswered;
+}
 
 } // namespace
 
@@ -155,6 +174,33 @@ void NigateMap::setTowns(const QList<Record::TownMisses> &towns)
     update();
 }
 
+void NigateMap::setStates(const QHash<int, Learn::TownStatus> &states)
+{
+    m_states = states;
+    update();
+}
+
+void NigateMap::setShowStates(bool on)
+{
+    if (on == m_showStates)
+        return;
+    m_showStates = on;
+    forgetArrangement();
+    update();
+}
+
+double NigateMap::townRadius(const Record::TownMisses &town) const
+{
+    if (!m_showStates)
+        return radius(town.misses);
+    return m_states.value(town.id).state == Learn::TownState::Unanswered ? 2.5 : StateRadius;
+}
+
+QColor NigateMap::townColour(const Record::TownMisses &town) const
+{
+    return m_showStates ? stateColour(m_states.value(town.id).state) : colour(town.misses);
+}
+
 void NigateMap::setSelectedTown(int id)
 {
     if (id == m_selected)
@@ -174,7 +220,7 @@ double NigateMap::radius(int misses) const
 QColor NigateMap::colour(int misses) const
 {
     if (misses <= 0 || m_maxMisses <= 0)
-        return QColor(160, 160, 160, 140);
+        return Unanswered;
     const double t = m_maxMisses == 1 ? 1.0 : double(misses - 1) / (m_maxMisses - 1);
     return QColor::fromRgbF(Few.redF() + (Many.redF() - Few.redF()) * t,
                             Few.greenF() + (Many.greenF() - Few.greenF()) * t,
@@ -191,12 +237,13 @@ QRectF NigateMap::circle(int id) const
     if (id < 1 || id > m_scene.markerCount())
         return QRectF();
     const QPointF centre = mapRect().topLeft() + markerCentre(id) * scale();
-    int misses = 0;
+    Record::TownMisses shown;
+    shown.id = id;
     for (const Record::TownMisses &town : m_towns) {
         if (town.id == id)
-            misses = town.misses;
+            shown = town;
     }
-    const double r = radius(misses);
+    const double r = townRadius(shown);
     return QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
 }
 
@@ -221,6 +268,8 @@ QString NigateMap::toolTipAt(const QPointF &at) const
 {
     const int id = townAt(at);
     for (const Record::TownMisses &town : m_towns) {
+        if (town.id == id && m_showStates)
+            return QStringLiteral("%1: %2").arg(town.name, Learn::stateText(m_states.value(id)));
         if (town.id == id)
             return QStringLiteral("%1: %2").arg(town.name).arg(town.misses);
     }
@@ -285,7 +334,7 @@ void NigateMap::paintEvent(QPaintEvent *)
         [](const Record::TownMisses &a, const Record::TownMisses &b) { return a.misses < b.misses; });
     for (const Record::TownMisses &town : order) {
         painter.setPen(QPen(QColor(80, 80, 80), 1));
-        painter.setBrush(colour(town.misses));
+        painter.setBrush(townColour(town));
         painter.drawEllipse(circle(town.id));
     }
     if (m_selected) {
@@ -296,8 +345,20 @@ void NigateMap::paintEvent(QPaintEvent *)
     drawLegend(painter);
 }
 
-QList<int> NigateMap::legendSamples() const
+QList<NigateMap::LegendEntry> NigateMap::legendEntries() const
 {
+    QList<LegendEntry> entries;
+    if (m_showStates) {
+        for (Learn::TownState state : {Learn::TownState::Weak, Learn::TownState::Today,
+                                       Learn::TownState::Waiting, Learn::TownState::Learned}) {
+            Learn::TownStatus status;
+            status.state = state;
+            const QString text =
+                state == Learn::TownState::Waiting ? QStringLiteral("復習まで") : Learn::stateText(status);
+            entries.append({StateRadius, stateColour(state), text});
+        }
+        return entries;
+    }
     QList<int> samples;
     if (m_maxMisses > 0) {
         samples << 1;
@@ -306,26 +367,33 @@ QList<int> NigateMap::legendSamples() const
         if (m_maxMisses > 1)
             samples << m_maxMisses;
     }
-    return samples;
+    for (int misses : samples)
+        entries.append({radius(misses), colour(misses), QStringLiteral("%1回").arg(misses)});
+    return entries;
 }
 
 QString NigateMap::legendTitle() const
 {
+    if (m_showStates)
+        return QStringLiteral("覚え具合");
     return m_maxMisses > 0 ? QStringLiteral("間違い回数") : QStringLiteral("間違いなし");
 }
 
 QSizeF NigateMap::legendSize(bool across) const
 {
     const QFontMetrics metrics(font());
-    const QList<int> samples = legendSamples();
+    const QList<LegendEntry> entries = legendEntries();
     const int title = metrics.horizontalAdvance(legendTitle());
     if (!across) {
-        const int label = int(2 * MaxRadius) + 8 + metrics.horizontalAdvance(QStringLiteral("999回"));
-        return QSizeF(std::max(title, label) + 12, metrics.height() + 8 + LegendRow * samples.size());
+        int widest = metrics.horizontalAdvance(QStringLiteral("999回"));
+        for (const LegendEntry &entry : entries)
+            widest = std::max(widest, metrics.horizontalAdvance(entry.text));
+        const int label = int(2 * MaxRadius) + 8 + widest;
+        return QSizeF(std::max(title, label) + 12, metrics.height() + 8 + LegendRow * entries.size());
     }
     double width = 12 + title;
-    for (int misses : samples)
-        width += 10 + 2 * radius(misses) + 4 + metrics.horizontalAdvance(QStringLiteral("%1回").arg(misses));
+    for (const LegendEntry &entry : entries)
+        width += 10 + 2 * entry.radius + 4 + metrics.horizontalAdvance(entry.text);
     return QSizeF(width, std::max<double>(metrics.height(), 2 * MaxRadius) + 8);
 }
 
@@ -394,14 +462,14 @@ void NigateMap::drawLegend(QPainter &painter) const
                      legendTitle());
     double x = box.left() + 6 + (legend.across ? metrics.horizontalAdvance(legendTitle()) + 10 : 0);
     double y = legend.across ? box.center().y() : box.top() + 4 + metrics.height() + 4 + MaxRadius;
-    for (int misses : legendSamples()) {
-        const double r = radius(misses);
+    for (const LegendEntry &entry : legendEntries()) {
+        const double r = entry.radius;
         const QPointF centre(legend.across ? x + r : x + MaxRadius, y);
         painter.setPen(QPen(QColor(80, 80, 80), 1));
-        painter.setBrush(colour(misses));
+        painter.setBrush(entry.colour);
         painter.drawEllipse(centre, r, r);
         painter.setPen(Qt::black);
-        const QString text = QStringLiteral("%1回").arg(misses);
+        const QString &text = entry.text;
         const double textLeft = legend.across ? centre.x() + r + 4 : centre.x() + MaxRadius + 6;
         painter.drawText(QPointF(textLeft, y + metrics.ascent() / 2.0 - 1), text);
         if (legend.across)

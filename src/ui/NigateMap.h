@@ -1,5 +1,6 @@
 #pragma once
 
+#include "learn/TownStates.h"
 #include "map/AtlasPicture.h"
 #include "map/MapScene.h"
 #include "record/MissStatistics.h"
@@ -11,7 +12,8 @@
 #include <optional>
 
 // The game map with a circle at each municipality's marker place, larger and
-// redder the more often it was missed, a legend, and one selected circle.
+// redder the more often it was missed, or coloured by the state of its
+// memory; a legend, and one selected circle.
 class NigateMap : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,11 @@ class NigateMap : public QWidget
     void showAtlasMap(std::shared_ptr<const Atlas::Layout> layout, AtlasDrawing draw = drawAtlasMap);
     void setTowns(const QList<Record::TownMisses> &towns);
     void setSelectedTown(int id);
+    // Each town's state of memory, by marker number; shown in place of the
+    // misses while showStates is on.
+    void setStates(const QHash<int, Learn::TownStatus> &states);
+    void setShowStates(bool on);
+    bool showsStates() const { return m_showStates; }
     int selectedTown() const { return m_selected; }
 
     // The circle of a municipality in widget pixels, and the one under a point (0 for none).
@@ -56,6 +63,15 @@ class NigateMap : public QWidget
     double scale() const;
     double radius(int misses) const;
     QColor colour(int misses) const;
+    double townRadius(const Record::TownMisses &town) const;
+    QColor townColour(const Record::TownMisses &town) const;
+    struct LegendEntry
+    {
+        double radius;
+        QColor colour;
+        QString text;
+    };
+    QList<LegendEntry> legendEntries() const;
     struct Legend
     {
         QRectF box;
@@ -76,7 +92,6 @@ class NigateMap : public QWidget
     QSizeF legendSize(bool across) const;
     // In picture pixels.
     QPointF markerCentre(int id) const;
-    QList<int> legendSamples() const;
     QString legendTitle() const;
     void drawLegend(class QPainter &painter) const;
 
@@ -89,6 +104,8 @@ class NigateMap : public QWidget
     AtlasDrawing m_draw = drawAtlasMap;
     QList<Record::TownMisses> m_towns;
     int m_maxMisses = 0;
+    QHash<int, Learn::TownStatus> m_states;
+    bool m_showStates = false;
     int m_selected = 0;
     mutable Arrangement m_arranged;
     mutable QSize m_arrangedFor; // the size m_arranged is for

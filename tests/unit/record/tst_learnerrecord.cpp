@@ -56,6 +56,8 @@ QString kindName(GameKind kind)
         return QStringLiteral("retry");
     case GameKind::Practice:
         return QStringLiteral("practice");
+    case GameKind::Review:
+        return QStringLiteral("review");
     }
     return QString();
 }
@@ -151,6 +153,18 @@ void TestLearnerRecord::parsesEntries_data()
                                                            {QStringLiteral("郡山市\tx")}, 10, false)
                               << QStringList{
                                      QStringLiteral("たろう 2024-05-07 9:05:07 practice 10 郡山市>x")};
+    QTest::newRow("practice perfect, named as such")
+        << QStringLiteral("\nたろう\t2024/05/07\t9:05:07\n\t  苦手練習\n") + QString(45, QLatin1Char(' ')) +
+               QStringLiteral("苦手練習 4問 全問正解\n") + Stars
+        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 practice 4 ")};
+    QTest::newRow("review perfect")
+        << QStringLiteral("\nたろう\t2024/05/07\t9:05:07\n\t  福島県　今日の復習\n") +
+               QString(45, QLatin1Char(' ')) + QStringLiteral("今日の復習 12問 全問正解\n") + Stars
+        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 review 12 ")};
+    QTest::newRow("review with a miss")
+        << QLatin1Char('\n') +
+               entry(head(), QStringLiteral("  福島県　今日の復習"), {QStringLiteral("郡山市\tx")}, 5, false)
+        << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 review 5 郡山市>x")};
     QTest::newRow("two players, entries joined")
         << QLatin1Char('\n') + a + QLatin1Char('\n') +
                entry(head(QStringLiteral("花子"), QStringLiteral("2024/5/8\t14:30:00")), Rnd, {}, 59)
@@ -392,6 +406,7 @@ void TestLearnerRecord::setsOfCaptions_data()
     QTest::newRow("Hokkaido region random") << QStringLiteral("北海道（道央）　") + Rnd << true << "01a" << "rnd";
     QTest::newRow("Tokyo retry") << "  東京都　" + Seq + "リトライ" << false << "13" << "retry";
     QTest::newRow("Tokyo practice") << QStringLiteral("  東京都　苦手練習") << false << "13" << "practice";
+    QTest::newRow("Tokyo review") << QStringLiteral("  東京都　今日の復習") << false << "13" << "review";
     // Not a set's name: the caption was edited, the game stays the specified set's.
     QTest::newRow("unknown name") << QStringLiteral("どこか　") + Seq << true << "07" << "seq";
 }

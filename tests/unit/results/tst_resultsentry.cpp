@@ -66,6 +66,17 @@ void TestResultsEntry::entries_data()
         << GameResult{QStringLiteral("太郎"), When, Random, true, 3, {}}
         << lines({"", "太郎\t2024/05/07\t9:05:07", "\t" + Random, QString(45, ' ') + "3問 リトライ正解",
                   Stars});
+    // A perfect practice or review is not called a retry.
+    QTest::newRow("practice perfect")
+        << GameResult{QStringLiteral("太郎"), When, QStringLiteral("  苦手練習"), true, 4, {},
+                      QStringLiteral("苦手練習")}
+        << lines({"", "太郎\t2024/05/07\t9:05:07", "\t  苦手練習", QString(45, ' ') + "苦手練習 4問 全問正解",
+                  Stars});
+    QTest::newRow("review perfect")
+        << GameResult{QStringLiteral("太郎"), When, QStringLiteral("  福島県　今日の復習"), true, 12, {},
+                      QStringLiteral("今日の復習")}
+        << lines({"", "太郎\t2024/05/07\t9:05:07", "\t  福島県　今日の復習",
+                  QString(45, ' ') + "今日の復習 12問 全問正解", Stars});
     QTest::newRow("empty name, every question missed")
         << GameResult{QString(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0)), Random, false, 59,
                       QStringList(59, QStringLiteral("いわき市\t*"))}
