@@ -24,8 +24,9 @@ constexpr double FooterPoints = 7.5;
 constexpr double ChartMillimetres = 45;
 constexpr int PdfDotsPerInch = 300;
 const QMarginsF MarginsMillimetres(15, 15, 15, 15);
-// Japanese breaks a line between any two characters.
-constexpr int Wrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// Japanese breaks a line between most two characters, though not before a
+// closing bracket.
+constexpr int Wrap = Qt::TextWordWrap;
 
 // A cursor down the sheets of a device, each with the title and its number at the foot.
 class Sheets
@@ -183,32 +184,37 @@ void chart(Sheets &sheets, const QList<int> &misses)
 }
 
 // Columns as wide as their widest text and the last one taking the rest,
-// where the sheet is wide enough; else the wide ones give up room in
-// proportion, and their texts wrap.
+// where the sheet is wide enough; else the widest ones are cut to one width,
+// the narrow ones keep theirs, and the texts of the cut ones wrap.
 QList<double> columnWidths(Sheets &sheets, const Table &table, double padding)
 {
     const int columns = int(table.header.size());
-    QList<double> natural(columns, 0);
+    QList<double> widths(columns, 0);
     for (int c = 0; c < columns; ++c) {
-        natural[c] = sheets.width(table.header[c], sheets.bold());
+        widths[c] = sheets.width(table.header[c], sheets.bold());
         for (const QStringList &row : table.rows)
-            natural[c] = std::max(natural[c], sheets.width(row.value(c), sheets.body()));
+            widths[c] = std::max(widths[c], sheets.width(row.value(c), sheets.body()));
         // Room to spare against rounding: a text exactly as wide as its cell may wrap.
-        natural[c] += 2 * padding + sheets.mm() / 2;
+        widths[c] += 2 * padding + sheets.mm() / 2;
     }
     const double room = sheets.area().width();
-    const double total = std::accumulate(natural.cbegin(), natural.cend(), 0.0);
+    const double total = std::accumulate(widths.cbegin(), widths.cend(), 0.0);
     if (total <= room) {
-        natural.last() += room - total;
-        return natural;
+        widths.last() += room - total;
+        return widths;
     }
-    const double fair = room / columns;
-    double narrow = 0, wide = 0;
-    for (double w : natural)
-        (w <= fair ? narrow : wide) += w;
-    QList<double> widths;
-    for (double w : natural)
-        widths << (w <= fair ? w : w * (room - narrow) / wide);
+    QList<double> ascending = widths;
+    std::sort(ascending.begin(), ascending.end());
+    double below = 0; // the columns narrower than the cut
+    double cut = 0;
+    for (int c = 0; c < columns; ++c) {
+        cut = (room - below) / (columns - c);
+        if (ascending[c] > cut)
+            break;
+        below += ascending[c];
+    }
+    for (double &width : widths)
+        width = std::min(width, cut);
     return widths;
 }
 
