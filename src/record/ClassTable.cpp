@@ -22,26 +22,29 @@ struct PlayerTally
 {
     ClassRow row;
     QList<int> normalMisses; // of each normal game, in the order played
-    QHash<QPair<QString, QString>, TownTally> towns;
+    QList<TownTally> towns;  // by the town's number in the log
     const PlayedGame *last = nullptr;
     const PlayedGame *lastOfSet = nullptr;
 };
 
-QList<MissedTown> mostMissed(const QHash<QPair<QString, QString>, TownTally> &towns)
+using Town = QPair<QString, QString>; // set, name
+
+QList<MissedTown> mostMissed(const QList<TownTally> &tallies, const QList<Town> &towns)
 {
-    QList<std::pair<const QPair<QString, QString> *, const TownTally *>> order;
-    order.reserve(towns.size());
-    for (auto it = towns.cbegin(); it != towns.cend(); ++it)
-        order.append({&it.key(), &it.value()});
-    const auto first = [](const auto &a, const auto &b) {
-        return a.second->misses != b.second->misses ? a.second->misses > b.second->misses
-                                                    : a.second->lastSeen > b.second->lastSeen;
+    QList<int> order;
+    for (int town = 0; town < tallies.size(); ++town) {
+        if (tallies[town].misses > 0)
+            order.append(town);
+    }
+    const auto first = [&](int a, int b) {
+        return tallies[a].misses != tallies[b].misses ? tallies[a].misses > tallies[b].misses
+                                                      : tallies[a].lastSeen > tallies[b].lastSeen;
     };
     const qsizetype shown = std::min<qsizetype>(MostMissedShown, order.size());
     std::partial_sort(order.begin(), order.begin() + shown, order.end(), first);
     QList<MissedTown> out;
     for (qsizetype i = 0; i < shown; ++i)
-        out.append({order[i].first->first, order[i].first->second, order[i].second->misses});
+        out.append({towns[order[i]].first, towns[order[i]].second, tallies[order[i]].misses});
     return out;
 }
 
@@ -72,6 +75,9 @@ QList<ClassRow> classTable(const QList<PlayedGame> &games, const QString &set, c
 {
     QHash<QString, qsizetype> index;
     QList<PlayerTally> tallies;
+    // Towns are numbered once for the whole log, not once a player.
+    QHash<Town, int> townIndex;
+    QList<Town> towns;
     int running = 0;
     for (const PlayedGame &game : games) {
         auto found = index.constFind(game.player);
@@ -91,7 +97,15 @@ QList<ClassRow> classTable(const QList<PlayedGame> &games, const QString &set, c
                 tally.lastOfSet = &game;
         }
         for (const Miss &miss : game.misses) {
-            TownTally &town = tally.towns[qMakePair(game.set, miss.right)];
+            const Town key(game.set, miss.right);
+            auto number = townIndex.constFind(key);
+            if (number == townIndex.cend()) {
+                number = townIndex.insert(key, int(towns.size()));
+                towns.append(key);
+            }
+            if (tally.towns.size() <= *number)
+                tally.towns.resize(towns.size());
+            TownTally &town = tally.towns[*number];
             ++town.misses;
             town.lastSeen = ++running;
         }
@@ -110,7 +124,7 @@ QList<ClassRow> classTable(const QList<PlayedGame> &games, const QString &set, c
             row.lastPlayedText = last.dateText;
         }
         row.recentAverageMisses = recentAverage(tally.normalMisses);
-        row.mostMissed = mostMissed(tally.towns);
+        row.mostMissed = mostMissed(tally.towns, towns);
         row.setTowns = int(townNames.size());
         if (tally.lastOfSet)
             row.lastSetMisses = missesOfSet(*tally.lastOfSet, names);
