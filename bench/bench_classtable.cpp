@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -72,16 +73,18 @@ int main(int argc, char *argv[])
 
     const QStringList names = townNames();
     const QString text = logText(names);
-    std::vector<double> parse, table, fill, total;
+    std::vector<double> parse, table, fill, total, processor;
     qsizetype games = 0, players = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t started = std::clock();
         const QList<Record::PlayedGame> parsed = Record::parseLog(text);
         const double parsedAt = timer.nsecsElapsed() / 1e6;
         view.setGames(parsed, Record::SpecifiedSet, QStringLiteral("福島県"), names);
         view.grdClass->repaint();
         const double filledAt = timer.nsecsElapsed() / 1e6;
+        processor.push_back(double(std::clock() - started) * 1000 / CLOCKS_PER_SEC);
         players = Record::classTable(parsed, Record::SpecifiedSet, names).size();
         parse.push_back(parsedAt);
         fill.push_back(filledAt - parsedAt);
@@ -102,5 +105,7 @@ int main(int argc, char *argv[])
     row("class: of which the table alone", median(table), "ms");
     const double opened = median(total);
     row("class: parse and view, 100,000 entries", opened, "ms", "< 1000 ms", opened < 1000);
+    // On a machine busy with other work the wall clock counts their turns too.
+    row("class: the same in processor time", median(processor), "ms", "(information)");
     return 0;
 }
