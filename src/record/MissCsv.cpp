@@ -26,7 +26,9 @@ QString field(QString text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString line(const QStringList &fields)
+} // namespace
+
+QString csvLine(const QStringList &fields)
 {
     QStringList quoted;
     for (const QString &f : fields)
@@ -45,16 +47,14 @@ QString fileNamePart(const QString &text)
     return part;
 }
 
-} // namespace
-
 QByteArray missCsv(const QList<TownMisses> &rows, const QString &player, const QString &prefecture)
 {
-    QString text = line({QStringLiteral("プレイヤー"), QStringLiteral("都道府県"), QStringLiteral("市区町村"),
-                         QStringLiteral("よみ"), QStringLiteral("間違い回数"),
-                         QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
+    QString text = csvLine({QStringLiteral("プレイヤー"), QStringLiteral("都道府県"),
+                            QStringLiteral("市区町村"), QStringLiteral("よみ"), QStringLiteral("間違い回数"),
+                            QStringLiteral("最後に間違えた日"), QStringLiteral("よくある誤答")});
     for (const TownMisses &town : rows)
-        text += line({player, prefecture, town.name, town.reading, QString::number(town.misses),
-                      town.lastDateText, answerText(town)});
+        text += csvLine({player, prefecture, town.name, town.reading, QString::number(town.misses),
+                         town.lastDateText, answerText(town)});
     return text.toUtf8();
 }
 

@@ -21,4 +21,9 @@ QByteArray missCsv(const QList<TownMisses> &rows, const QString &player, const Q
 // "_", and short enough for either.
 QString missCsvName(const QString &player, const QString &prefecture, const QDate &day);
 
+// One row of such a file, its fields quoted and defused as above.
+QString csvLine(const QStringList &fields);
+// The text with every character that a file name cannot hold replaced by "_".
+QString fileNamePart(const QString &text);
+
 } // namespace Record

@@ -1,6 +1,5 @@
 #include "ui/FrmNigate.h"
 
-#include "app/AppError.h"
 #include "app/Program.h"
 #include "app/Services.h"
 #include "app/Settings.h"
@@ -8,26 +7,25 @@
 #include "game/RememberAnswer.h"
 #include "learn/TownMemoryStore.h"
 #include "record/MissCsv.h"
+#include "ui/ClassView.h"
+#include "ui/ExportFile.h"
 #include "ui/MissChart.h"
 #include "ui/NigateMap.h"
+#include "ui/PrintPages.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,8 +38,6 @@ const QString MapCredit =
 // Where the window's size is remembered: the program's own settings.
 const QString SettingsApp = QStringLiteral("TheKestora");
 const QString SettingsSection = QStringLiteral("frmNigate");
-// Spreadsheet programs read a CSV file as UTF-8 only when it starts with this mark.
-const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // Weakest first when sorted up; towns never answered last.
 qint64 stateSortKey(const Learn::TownStatus &status)
@@ -183,7 +179,10 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     cmdPractice = button(this, QStringLiteral("cmdPractice"), QStringLiteral("苦手を練習(&P)"));
     cmdPractice->setToolTip(
         QStringLiteral("いま覚え具合の弱い市区町村（最大%1）を練習します").arg(Record::PracticeSize));
+    cmdPrint = button(this, QStringLiteral("cmdPrint"), QStringLiteral("印刷用PDF…(&D)"));
     cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("戻る"));
+    clsView = new ClassView(m_program.services, this);
+    clsView->hide();
 
     // The table takes the whole height beside the rest, so that all its rows
     // can be seen at once.
@@ -195,6 +194,7 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdExport);
     buttons->addWidget(cmdPractice);
+    buttons->addWidget(cmdPrint);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     auto *side = new QVBoxLayout;
@@ -209,11 +209,15 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side, 3);
     layout->addWidget(grdNigate, 2);
+    layout->addWidget(clsView, 2);
 
     connect(cboSet, &QComboBox::currentIndexChanged, this, [this] { cboSet_Change(); });
     connect(cboPlayer, &QComboBox::currentIndexChanged, this, [this] { cboPlayer_Change(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPractice, &QPushButton::clicked, this, [this] { cmdPractice_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(clsView, &ClassView::playerChosen, this,
+            [this](const QString &player) { cboPlayer->setCurrentIndex(cboPlayer->findData(player)); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkStates, &QCheckBox::toggled, picMap, &NigateMap::setShowStates);
     connect(grdNigate->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -236,7 +240,8 @@ void FrmNigate::Form_Load(QList<Record::PlayedGame> games, const QStringList &sp
             if (player != current)
                 cboPlayer->addItem(player, player);
         }
-        cboPlayer->addItem(QStringLiteral("全員"));
+        if (Record::players(m_games).size() > 1)
+            cboPlayer->addItem(QStringLiteral("全員"));
         cboPlayer->setCurrentIndex(0);
     }
     {
@@ -347,6 +352,10 @@ void FrmNigate::cboPlayer_Change()
     picMap->setTowns(m_stats.towns);
     picMap->setStates(m_states);
     cmdPractice->setEnabled(!practiceTowns().isEmpty());
+    if (!player.isValid())
+        clsView->setGames(m_games, m_set.id, m_set.title(), m_townNames);
+    grdNigate->setVisible(player.isValid());
+    clsView->setVisible(!player.isValid());
 }
 
 void FrmNigate::fillSummary()
@@ -442,40 +451,30 @@ QList<Record::TownMisses> FrmNigate::shownRows() const
     return rows;
 }
 
-QString FrmNigate::exportFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir().mkpath(documents))
-        return documents;
-    return QDir::homePath();
-}
-
 void FrmNigate::cmdExport_Click()
 {
-    trap(m_program.services, this, [&] {
-        QFileDialog dialog(this, QStringLiteral("書き出し"), exportFolder(),
-                           QStringLiteral("CSV ファイル (*.csv)"));
-        dialog.setObjectName(QStringLiteral("dlgExport"));
-        // The same dialog everywhere, one that the tests can answer.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        // Named for whose record of which prefecture, and when: a teacher
-        // collects one from every pupil.
-        const QString player = cboPlayer->currentText();
-        dialog.selectFile(Record::missCsvName(player, m_set.title(), m_program.services.clock.now().date()));
-        m_program.services.modal.showModal(dialog);
-        if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        const QString path = dialog.selectedFiles().constFirst();
-        const QByteArray csv = Utf8Bom + Record::missCsv(shownRows(), player, m_set.title());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-            throw Errors::fileAccess(path);
-        MsgBox(m_program.services, this,
-               QStringLiteral("次のファイルに書き出しました。\r%1").arg(QDir::toNativeSeparators(path)),
-               MsgButtons::Ok, MsgIcon::Information);
-    });
+    if (!clsView->isHidden())
+        return clsView->exportCsv();
+    // Named for whose record of which prefecture, and when: a teacher
+    // collects one from every pupil.
+    const QString player = cboPlayer->currentText();
+    ExportFile::save(m_program.services, this, QStringLiteral("書き出し"), QStringLiteral("csv"),
+                     Record::missCsvName(player, m_set.title(), m_program.services.clock.now().date()), [&] {
+                         return ExportFile::Utf8Bom + Record::missCsv(shownRows(), player, m_set.title());
+                     });
+}
+
+void FrmNigate::cmdPrint_Click()
+{
+    if (!clsView->isHidden())
+        return clsView->savePdf();
+    const QString player = cboPlayer->currentText();
+    const QDate day = m_program.services.clock.now().date();
+    const PrintPages::Page page = PrintPages::recordPage(player, m_set.title(), day, lblSummary->text(),
+                                                         shownRows(), m_stats.normalGames);
+    ExportFile::save(m_program.services, this, QStringLiteral("印刷用PDF"), QStringLiteral("pdf"),
+                     PrintPages::pdfName(Record::missCsvName(player, m_set.title(), day)),
+                     [&] { return PrintPages::pdf(page); });
 }
 
 QList<PracticeTown> FrmNigate::practiceTowns() const

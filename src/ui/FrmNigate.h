@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class ClassView;
 class NigateMap;
 class QCheckBox;
 class Program;
@@ -45,6 +46,8 @@ class FrmNigate : public QDialog
     QLabel *lblNoGames;
     QPushButton *cmdExport;
     QPushButton *cmdPractice;
+    QPushButton *cmdPrint;
+    ClassView *clsView; // in the table's place under 全員
     QPushButton *cmdOK;
 
     enum Column { NameColumn, ReadingColumn, MissesColumn, LastDateColumn, AnswerColumn, StateColumn };
@@ -56,8 +59,6 @@ class FrmNigate : public QDialog
     const QString &practiceSet() const { return m_practiceSet; }
     // The shown table, in the order it is sorted.
     QList<Record::TownMisses> shownRows() const;
-    // The folder the export proposes; made if missing.
-    static QString exportFolder();
 
   protected:
     // Remembers the size the player left it at.
@@ -69,6 +70,7 @@ class FrmNigate : public QDialog
     void cboPlayer_Change();
     void cmdExport_Click();
     void cmdPractice_Click();
+    void cmdPrint_Click();
     void fillTable();
     void fitColumns();
     void fillChart();
