@@ -127,6 +127,8 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
                                "fonts-ipafont-gothic", "fonts-rocknroll", "qt6-translations-l10n"})
         QVERIFY2(depends.contains(QLatin1String(needed)),
                  qPrintable(QString(needed) + " missing in " + depends));
+    // The record's chart is drawn by the program itself.
+    QVERIFY2(!depends.contains(QLatin1String("libqt6charts")), qPrintable(depends));
 
     // Nothing a player could write, and nothing outside /usr.
     QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -144,8 +146,7 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
                  needed);
     QCOMPARE(readFile(lib + "Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
     QVERIFY(QFileInfo(lib + "zunkera").isExecutable());
-    for (const char *module : {"zunkera-sound.so", "zunkera-chart.so"})
-        QVERIFY2(QFileInfo(lib + "modules/" + module).isFile(), module);
+    QVERIFY(QFileInfo(lib + "modules/zunkera-sound.so").isFile());
     QCOMPARE(installedLauncher(), root("/usr/bin/zunkera"));
     QVERIFY(QFileInfo(installedLauncher()).isExecutable());
     for (int size : {32, 48, 64, 128, 256})
