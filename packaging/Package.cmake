@@ -35,6 +35,8 @@ install(FILES ${PACKAGE_DOCS}/zunkera.6.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${PACKAGE_DOCS}/changelog.gz DESTINATION share/doc/zunkera)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME zunkera)
 
+# Packing takes what the build made and builds nothing more (no test).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zunkera)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
