@@ -338,45 +338,26 @@ FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, HANDLE model, 
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     SetFileAttributesW(temporary.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
 
-    const bool sameAsModel = hasModel && holds(model);
-    if (sameAsModel) {
-        // The log's own replacement keeps its owner, access list, attributes
-        // and streams. Where the old file cannot go, it stays as it was.
-        const std::wstring old = temporary + L".old";
-        const DWORD flags = keepAll ? 0 : REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
-        if (!ReplaceFileW(full().c_str(), temporary.c_str(), old.c_str(), flags, nullptr, nullptr)) {
-            error = GetLastError();
-            // The old log went to the side name but the new one did not
-            // take its place: it goes back.
-            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-                MoveFileExW(old.c_str(), full().c_str(), MOVEFILE_WRITE_THROUGH);
-            if (error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-                error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-                return Replaced::NoNewFile;
-            fail(error);
-        }
-        remover.done = true;
-        DeleteFileW(old.c_str());
-    } else {
-        if (!MoveFileExW(temporary.c_str(), full().c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            error = GetLastError();
-            if (error == ERROR_ACCESS_DENIED)
-                return Replaced::NoNewFile;
-            fail(error);
-        }
-        remover.done = true;
+    // One rename over the log, which keeps its name from ever being empty.
+    // Not ReplaceFileW: under wine it is no single step, and two copies
+    // saving at once lost entries through it.
+    if (!MoveFileExW(temporary.c_str(), full().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+        // A log the player may write but not replace, or (under wine) one
+        // another copy has open, is written in place.
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            return Replaced::NoNewFile;
+        fail(error);
     }
+    remover.done = true;
     if (attributes & FILE_ATTRIBUTE_READONLY)
         SetFileAttributesW(full().c_str(), kept | FILE_ATTRIBUTE_READONLY);
     const Descriptor named = openEntry(full(), FILE_READ_ATTRIBUTES);
     BY_HANDLE_FILE_INFORMATION now;
     if (!named.valid() || !GetFileInformationByHandle(named.get(), &now) ||
         now.dwVolumeSerialNumber != written.dwVolumeSerialNumber ||
-        now.nFileIndexHigh != written.nFileIndexHigh || now.nFileIndexLow != written.nFileIndexLow) {
-        if (!sameAsModel)
-            throw ResultsLog::replacedMeanwhile(m_path);
-    }
+        now.nFileIndexHigh != written.nFileIndexHigh || now.nFileIndexLow != written.nFileIndexLow)
+        throw ResultsLog::replacedMeanwhile(m_path);
     return Replaced::Done;
 }
 
