@@ -92,7 +92,9 @@ void TestPlayerFolder::theLogIsNeverReplaced_data()
     QTest::newRow("a log with games, older than the installed one") << "games";
     QTest::newRow("an empty file") << "empty";
     QTest::newRow("a folder in its place") << "folder";
+#ifndef Q_OS_WIN
     QTest::newRow("a link to nowhere") << "dangling link";
+#endif
 }
 
 void TestPlayerFolder::theLogIsNeverReplaced()
