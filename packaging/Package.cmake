@@ -6,7 +6,7 @@ set(PROGRAM_INSTALL_DIR lib/zunkera)
 
 install(TARGETS zunkera RUNTIME DESTINATION ${PROGRAM_INSTALL_DIR})
 # In a folder of their own: they are the program's, not libraries for others.
-install(TARGETS zunkera_sound zunkera_chart LIBRARY DESTINATION ${PROGRAM_INSTALL_DIR}/modules)
+install(TARGETS zunkera_sound LIBRARY DESTINATION ${PROGRAM_INSTALL_DIR}/modules)
 install(FILES ${PROGRAM_OUTPUTS} DESTINATION ${PROGRAM_INSTALL_DIR})
 # The empty log every player starts from; the build's own log may hold games.
 install(FILES ${CMAKE_SOURCE_DIR}/assets/Wmiss.rtf DESTINATION ${PROGRAM_INSTALL_DIR})
@@ -35,6 +35,8 @@ install(FILES ${PACKAGE_DOCS}/zunkera.6.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${PACKAGE_DOCS}/changelog.gz DESTINATION share/doc/zunkera)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME zunkera)
 
+# Packing takes what the build made and builds nothing more (no test).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zunkera)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

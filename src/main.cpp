@@ -1,4 +1,5 @@
 #include "app/DisplayScale.h"
+#include "app/PlayerFolder.h"
 #include "app/Program.h"
 #include "app/QtTranslations.h"
 #include "app/Services.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     // while the application connects to the display.
     Fonts::ConfigurationLoader fonts;
     QApplication app(argc, argv);
+    PlayerFolder::enter();
     fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Zunkera"));
     installQtTranslations(QLocale());

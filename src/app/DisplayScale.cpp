@@ -5,7 +5,15 @@
 #include <QtGlobal>
 
 #include <cmath>
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <cstdlib>
+#else
 #include <unistd.h>
+#endif
 
 namespace DisplayScale {
 
@@ -81,7 +89,17 @@ void prepareRestart(int percent, int started)
 void restartAt(int percent, int started, char *argv[])
 {
     prepareRestart(percent, started);
+#ifdef Q_OS_WIN
+    // Windows has no call that starts the program anew in this process: a
+    // new one with the same arguments and environment, and this one ends.
+    QStringList arguments;
+    for (int i = 1; argv[i]; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath()))
+        std::_Exit(0);
+#else
     execv("/proc/self/exe", argv);
+#endif
 }
 
 bool firstFallback(int remembered, int used)

@@ -29,7 +29,11 @@ void setFolder(const QString &folder)
 QFunctionPointer entryPoint(const QString &name, const char *symbol, QString *error)
 {
     // A library once loaded stays loaded: destroying the QLibrary leaves it be.
+#ifdef Q_OS_WIN
+    QLibrary library(folder() + QStringLiteral("/zunkera-") + name + QStringLiteral(".dll"));
+#else
     QLibrary library(folder() + QStringLiteral("/zunkera-") + name + QStringLiteral(".so"));
+#endif
     if (!library.load()) {
         *error = library.errorString();
         return nullptr;

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// Parts of the program that bring large libraries with them (sound, the
-// record's chart) are modules of its own, loaded when first used: the first
-// window should not wait for libraries it does not need.
+// Parts of the program that bring large libraries with them (sound) are
+// modules of its own, loaded when first used: the first window should not
+// wait for libraries it does not need.
 namespace Modules {
 
 // The function symbol of the module "zunkera-<name>.so", loaded from the

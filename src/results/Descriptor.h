@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include "results/Descriptor_win.h"
+#else
 #include <unistd.h>
 
 // An open file descriptor, closed when it goes.
@@ -48,3 +53,4 @@ class Descriptor
   private:
     int m_fd;
 };
+#endif

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include "results/FolderFile_win.h"
+#else
 #include "results/Descriptor.h"
 
 #include <QByteArray>
@@ -51,3 +56,4 @@ class FolderFile
     bool m_exists = false;
     struct stat m_entry = {};
 };
+#endif

@@ -14,7 +14,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -107,8 +109,10 @@ void PendingEntries::add(const QString &entry) const
         throw Errors::fileAccess(m_file);
     if (!QDir().mkpath(m_folder))
         throw Errors::fileAccess(m_folder);
+#ifndef Q_OS_WIN
     // The player's games are the player's to read.
     ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+#endif
     const Hold hold(*this);
     if (!hold.ok())
         throw Errors::fileAccess(m_file);
@@ -124,7 +128,9 @@ void PendingEntries::add(const QString &entry) const
     QSaveFile file(m_file);
     if (!file.open(QIODevice::WriteOnly))
         throw Errors::fileAccess(m_file, file.errorString());
+#ifndef Q_OS_WIN
     ::fchmod(file.handle(), 0600);
+#endif
     const QByteArray bytes = QJsonDocument(object).toJson();
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw Errors::fileAccess(m_file, file.errorString());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -144,6 +145,7 @@ Opened openRegular(const QString &path, int flags)
 }
 
 } // namespace
+#endif
 
 // Planning a save in place.
 namespace {
@@ -278,6 +280,7 @@ bool isAbsent(const QString &path)
     return !info.exists() && !info.isSymLink();
 }
 
+#ifndef Q_OS_WIN
 QByteArray read(const QString &path)
 {
     if (isAbsent(path))
@@ -347,6 +350,8 @@ void keepBackup(const QString &path, const QString &backupPath)
     file.close();
 }
 
+#endif
+
 std::optional<InPlacePlan> planInPlace(const QByteArray &old, const QByteArray &document)
 {
     if (std::optional<InPlacePlan> plan = appendToOurs(old, document))
@@ -414,6 +419,7 @@ AppError notInPlace(const QString &path)
 
 } // namespace ResultsLog
 
+#ifndef Q_OS_WIN
 namespace {
 
 void wakeUp(int)
@@ -542,3 +548,4 @@ LogLock::~LogLock()
     if (m_fd >= 0)
         ::close(m_fd);
 }
+#endif

@@ -83,5 +83,9 @@ public:
     LogLock &operator=(const LogLock &) = delete;
 
 private:
+#ifdef Q_OS_WIN
+    void *m_handle = nullptr;
+#else
     int m_fd = -1;
+#endif
 };

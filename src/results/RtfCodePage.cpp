@@ -3,6 +3,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +35,7 @@ char32_t oneCharacter(const QString &text)
     return text.size() != units || ch == 0xFFFD ? RtfCodePage::Invalid : ch;
 }
 
+#ifndef Q_OS_WIN
 // A byte on its own, through a fresh converter: resetting one keeps the
 // bytes it holds back, and only a converter with state tells a lead byte.
 char32_t decodeSingle(const char *name, uchar byte)
@@ -38,6 +46,7 @@ char32_t decodeSingle(const char *name, uchar byte)
         return Incomplete;
     return decoder.hasError() ? RtfCodePage::Invalid : oneCharacter(text);
 }
+#endif
 
 // Qt's converters know the Windows code pages by these names.
 QByteArray converterName(int number)
@@ -106,6 +115,76 @@ int RtfCodePage::encode(char16_t unit, uchar out[2]) const
     return 2;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// One or two bytes through the system's own converter: Invalid unless they
+// read as exactly one character.
+char32_t decodeBytes(UINT page, const uchar *bytes, int count)
+{
+    wchar_t out[4];
+    const int got =
+        MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char *>(bytes), count, out, 4);
+    return got <= 0 ? RtfCodePage::Invalid : oneCharacter(QString::fromWCharArray(out, got));
+}
+
+} // namespace
+
+// Qt knows no code page on Windows but the system's own: the system converts
+// them all.
+bool RtfCodePage::build(const char *)
+{
+    const UINT page = UINT(m_number);
+    if (!IsValidCodePage(page))
+        return false;
+
+    m_encode.assign(0x10000, 0);
+    std::vector<bool> ambiguous(0x10000, false);
+    auto learn = [&](char32_t ch, quint16 bytes) {
+        if (ch == 0 || ch > 0xFFFF)
+            return;
+        if (m_encode[ch] == 0)
+            m_encode[ch] = bytes;
+        else
+            ambiguous[ch] = true;
+    };
+    for (int b = 0; b < 256; ++b) {
+        const uchar byte = uchar(b);
+        m_lead[b] = b >= 0x80 && IsDBCSLeadByteEx(page, byte);
+        m_single[b] = b < 0x80 ? char32_t(b) : m_lead[b] ? Invalid : decodeBytes(page, &byte, 1);
+        learn(m_single[b], quint16(b));
+    }
+    for (int lead = 0x80; lead < 256; ++lead) {
+        if (!m_lead[lead])
+            continue;
+        if (m_pairs.empty())
+            m_pairs.assign(0x10000, Invalid);
+        for (int trail = 0; trail < 256; ++trail) {
+            const uchar bytes[2] = {uchar(lead), uchar(trail)};
+            const char32_t ch = decodeBytes(page, bytes, 2);
+            if (ch == Invalid)
+                continue;
+            m_pairs[size_t(lead) << 8 | size_t(trail)] = ch;
+            learn(ch, quint16(lead << 8 | trail));
+        }
+    }
+    // Where several byte sequences read as one character, write the one the
+    // code page's own encoder chooses.
+    for (int ch = 0x80; ch < 0x10000; ++ch) {
+        if (!ambiguous[ch])
+            continue;
+        const wchar_t unit = wchar_t(ch);
+        char bytes[4];
+        BOOL guessed = FALSE;
+        const int got = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, 4, nullptr, &guessed);
+        if (got == 1 && !guessed)
+            m_encode[ch] = uchar(bytes[0]);
+        else if (got == 2 && !guessed)
+            m_encode[ch] = quint16(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+    }
+    return true;
+}
+#else
 bool RtfCodePage::build(const char *name)
 {
     // Pairs are whole: one converter without state reads them all.
@@ -168,6 +247,8 @@ void RtfCodePage::learnEncodings(const std::vector<bool> &ambiguous, const char 
             m_encode[ch] = quint16(uchar(bytes[0]) << 8 | uchar(bytes[1]));
     }
 }
+
+#endif
 
 void RtfCodePage::build1252()
 {

@@ -30,7 +30,9 @@ private:
     explicit RtfCodePage(int number);
     bool build(const char *converterName);
     void build1252();
+#ifndef Q_OS_WIN
     void learnEncodings(const std::vector<bool> &ambiguous, const char *converterName);
+#endif
 
     int m_number;
     std::array<char32_t, 256> m_single{};

@@ -24,6 +24,7 @@ class TestE2ePackage : public QObject
     void packageHoldsTheProgramReadOnly();
     void packageRecommendsSoundAndInput();
     void packageIsReproducible();
+    void anotherCloneElsewhereGivesTheSamePackage();
     void nothingRunsOnInstallOrRemoval();
     void playerPlaysInTheirOwnFolder();
     void secondPlayerHasOwnLogAndName();
@@ -38,6 +39,9 @@ class TestE2ePackage : public QObject
     }
     QString installedLauncher() const;
     bool pack(const QString &folder, QString *deb);
+    bool pack(const QString &build, const QString &folder, QString *deb);
+    bool packClone(const QString &commit, const QString &folder, QString *deb);
+    QString differences(const QString &deb, const QString &other);
 
     QTemporaryDir m_dir;
     QString m_deb;
@@ -90,7 +94,12 @@ void TestE2ePackage::initTestCase()
 
 bool TestE2ePackage::pack(const QString &folder, QString *deb)
 {
-    if (!runTool(cpack(), {"--config", ZUNKERA_BUILD_DIR "/CPackConfig.cmake", "-B", folder}))
+    return pack(ZUNKERA_BUILD_DIR, folder, deb);
+}
+
+bool TestE2ePackage::pack(const QString &build, const QString &folder, QString *deb)
+{
+    if (!runTool(cpack(), {"--config", build + "/CPackConfig.cmake", "-B", folder}))
         return false;
     const QStringList debs = QDir(folder).entryList({"*.deb"}, QDir::Files);
     if (debs.size() != 1) {
@@ -127,6 +136,8 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
                                "fonts-ipafont-gothic", "fonts-rocknroll", "qt6-translations-l10n"})
         QVERIFY2(depends.contains(QLatin1String(needed)),
                  qPrintable(QString(needed) + " missing in " + depends));
+    // The record's chart is drawn by the program itself.
+    QVERIFY2(!depends.contains(QLatin1String("libqt6charts")), qPrintable(depends));
 
     // Nothing a player could write, and nothing outside /usr.
     QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -144,8 +155,7 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
                  needed);
     QCOMPARE(readFile(lib + "Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
     QVERIFY(QFileInfo(lib + "zunkera").isExecutable());
-    for (const char *module : {"zunkera-sound.so", "zunkera-chart.so"})
-        QVERIFY2(QFileInfo(lib + "modules/" + module).isFile(), module);
+    QVERIFY(QFileInfo(lib + "modules/zunkera-sound.so").isFile());
     QCOMPARE(installedLauncher(), root("/usr/bin/zunkera"));
     QVERIFY(QFileInfo(installedLauncher()).isExecutable());
     for (int size : {32, 48, 64, 128, 256})
@@ -197,6 +207,51 @@ void TestE2ePackage::packageIsReproducible()
         ++files;
     }
     QVERIFY(files > 10);
+}
+
+// A clone of the commit, built by scripts/build as every build is, and packed.
+bool TestE2ePackage::packClone(const QString &commit, const QString &folder, QString *deb)
+{
+    const QString source = folder + "/zunkera";
+    if (!runTool("git", {"clone", "--quiet", "--shared", "--no-checkout", ZUNKERA_SOURCE_DIR, source}) ||
+        !runTool("git", {"-C", source, "checkout", "--quiet", commit}))
+        return false;
+    // The game and what the package holds beside it; no test.
+    if (!runTool(source + "/scripts/build", {"zunkera", "package_docs"}, nullptr, 1200000))
+        return false;
+    return pack(source + "/build", folder + "/package", deb);
+}
+
+// The files of two packages that differ, for the message.
+QString TestE2ePackage::differences(const QString &deb, const QString &other)
+{
+    const QString a = m_dir.filePath("unpacked-a"), b = m_dir.filePath("unpacked-b");
+    QString out;
+    if (!runTool("dpkg-deb", {"-R", deb, a}) || !runTool("dpkg-deb", {"-R", other, b}))
+        return m_error;
+    runTool("diff", {"-rq", a, b}, &out);
+    return out;
+}
+
+void TestE2ePackage::anotherCloneElsewhereGivesTheSamePackage()
+{
+    // Two clones of one commit in two folders: the same package, program and
+    // its build ID included, whatever the folders' names and checkout times.
+    QString commit, changes;
+    QVERIFY2(runTool("git", {"-C", ZUNKERA_SOURCE_DIR, "rev-parse", "HEAD"}, &commit), qPrintable(m_error));
+    QVERIFY2(runTool("git", {"-C", ZUNKERA_SOURCE_DIR, "status", "--porcelain"}, &changes),
+             qPrintable(m_error));
+    commit = commit.trimmed();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QString clone, reference = m_deb;
+    QVERIFY2(packClone(commit, elsewhere.filePath("a/place/far/away"), &clone), qPrintable(m_error));
+    // This build holds changes not committed: a second clone stands for it.
+    if (!changes.trimmed().isEmpty())
+        QVERIFY2(packClone(commit, elsewhere.filePath("b"), &reference), qPrintable(m_error));
+    QCOMPARE(QFileInfo(clone).fileName(), QFileInfo(reference).fileName());
+    QVERIFY2(readFile(clone) == readFile(reference),
+             qPrintable("the packages differ: " + differences(reference, clone)));
 }
 
 void TestE2ePackage::nothingRunsOnInstallOrRemoval()

@@ -1,7 +1,6 @@
 #include "FakeScreens.h"
 #include "GameFixture.h"
 
-#include "app/Modules.h"
 #include "game/Practice.h"
 #include "record/MissCsv.h"
 #include "results/RtfWriter.h"
@@ -15,15 +14,12 @@
 #include "ui/RichTextBox.h"
 
 #include <QAction>
-#include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -33,7 +29,6 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QtTest>
 
 namespace {
@@ -58,25 +53,6 @@ QString retryOnlyLog()
     return QStringLiteral("\nたろう\t2024/04/02\t8:00:00\n\t  順次モードリトライ\n\n解 答\t  誤 答\n") +
            Stars + QStringLiteral("\n") + QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  0/1\n") +
            Stars;
-}
-
-// The numbers an axis labels: its ticks, whole numbers in its range.
-QList<int> labels(const QValueAxis *axis)
-{
-    QList<int> out;
-    if (axis->tickType() != QValueAxis::TicksDynamic || axis->tickInterval() <= 0)
-        return {-1};
-    for (double at = axis->tickAnchor(); at <= axis->max() + 1e-9; at += axis->tickInterval()) {
-        if (at >= axis->min() - 1e-9)
-            out << int(at);
-    }
-    return out;
-}
-
-QValueAxis *axis(QChartView *chart, Qt::Orientation orientation)
-{
-    const QList<QAbstractAxis *> axes = chart->chart()->axes(orientation);
-    return axes.size() == 1 ? qobject_cast<QValueAxis *>(axes.first()) : nullptr;
 }
 
 QStringList column(const FrmNigate &window, int column, int rows)
@@ -114,7 +90,6 @@ class TestNigate : public QObject
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void f5RefusedOnlyWhileAGameIsPlayed_data();
     void f5RefusedOnlyWhileAGameIsPlayed();
     void practiceRightAfterAGame();
@@ -171,12 +146,6 @@ void TestNigate::open(GameFixture &game, const std::function<void(FrmNigate &)> 
         game.main.mnuNigate->trigger();
     game.fake.modal.onShow = previous;
     QVERIFY2(shown, "the window did not open");
-}
-
-void TestNigate::initTestCase()
-{
-    // The chart comes from the module the build put in the program folder.
-    Modules::setFolder(QStringLiteral(ZUNKERA_PROGRAM_DIR "/modules"));
 }
 
 void TestNigate::f5RefusedOnlyWhileAGameIsPlayed_data()
@@ -318,16 +287,19 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
         QVERIFY(w.picMap->circle(1).width() > w.picMap->circle(2).width());
         QVERIFY(w.cmdPractice->isEnabled());
         // The chart: misses of each normal game in the order played.
-        auto *chart = qobject_cast<QChartView *>(w.chtMisses);
+        auto *chart = qobject_cast<MissChart::View *>(w.chtMisses);
         QVERIFY(chart);
-        const QList<QAbstractSeries *> series = chart->chart()->series();
-        QCOMPARE(series.size(), 1);
-        QCOMPARE(static_cast<QLineSeries *>(series[0])->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
+        QCOMPARE(chart->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
         QCOMPARE(w.stkChart->currentWidget(), w.chtMisses);
-        // Each point tells its game's date.
-        emit static_cast<QLineSeries *>(series[0])->hovered(QPointF(2.1, 2.9), true);
+        // Each point tells its game's date, a little beside its mark too.
+        const QPoint mark = (chart->position(QPointF(2, 3)) + QPointF(2, 2)).toPoint();
+        QHelpEvent help(QEvent::ToolTip, mark, chart->mapToGlobal(mark));
+        QApplication::sendEvent(chart, &help);
         QCOMPARE(QToolTip::text(), QStringLiteral("2ゲーム目　2024/05/07 9:05\n間違い 3"));
-        emit static_cast<QLineSeries *>(series[0])->hovered(QPointF(2.1, 2.9), false);
+        // Between the marks, nothing.
+        const QPointF between = (chart->position(QPointF(1, 0)) + chart->position(QPointF(2, 3))) / 2;
+        QCOMPARE(chart->toolTipAt(between + QPointF(0, 40)), QString());
+        QToolTip::hideText();
 
         // Sorting by another column and back.
         w.grdNigate->sortByColumn(FrmNigate::NameColumn, Qt::AscendingOrder);
@@ -598,8 +570,9 @@ void TestNigate::chartLabelsWholeNumbers()
     QFETCH(QList<int>, counts);
     QWidget parent;
     QWidget *view = MissChart::create(&parent);
-    auto *chart = qobject_cast<QChartView *>(view);
+    auto *chart = qobject_cast<MissChart::View *>(view);
     QVERIFY(chart);
+    chart->resize(600, 250);
     QList<MissChart::Game> played;
     for (int m : misses)
         played.append({m, QStringLiteral("2024/05/07")});
@@ -607,32 +580,27 @@ void TestNigate::chartLabelsWholeNumbers()
     MissChart::show(view, played);
     MissChart::show(view, played);
 
-    QValueAxis *x = axis(chart, Qt::Horizontal), *y = axis(chart, Qt::Vertical);
-    QVERIFY(x && y);
-    QCOMPARE(labels(x), games);
-    QCOMPARE(labels(y), counts);
-    QCOMPARE(x->labelFormat(), QStringLiteral("%d"));
-    QCOMPARE(y->labelFormat(), QStringLiteral("%d"));
+    const MissChart::Axis x = chart->xAxis(), y = chart->yAxis();
+    QCOMPARE(x.labels, games);
+    QCOMPARE(y.labels, counts);
     // Every point inside the plot, the first and the last too.
-    QVERIFY(x->min() < 1 && x->max() > misses.size());
-    QVERIFY(y->min() < 0 && y->max() >= *std::max_element(misses.begin(), misses.end()));
-    QCOMPARE(y->titleText(), QStringLiteral("ミスの数"));
-    const QList<QAbstractSeries *> series = chart->chart()->series();
-    QCOMPARE(series.size(), 1);
-    auto *line = static_cast<QLineSeries *>(series[0]);
-    QCOMPARE(line->count(), misses.size());
-    QVERIFY(line->pointsVisible());
-    QVERIFY(line->markerSize() >= 8);
+    QVERIFY(x.min < 1 && x.max > misses.size());
+    QVERIFY(y.min < 0 && y.max >= *std::max_element(misses.begin(), misses.end()));
+    QCOMPARE(y.title, QStringLiteral("ミスの数"));
+    QCOMPARE(chart->points().size(), misses.size());
+    QVERIFY(chart->marked());
+    QVERIFY(MissChart::View::MarkSize >= 8);
 
     // Years of games: more marks than room to tell them apart; the line alone.
     MissChart::show(view, QList<MissChart::Game>(5000, played.first()));
-    QCOMPARE(static_cast<QLineSeries *>(chart->chart()->series().value(0))->count(), 5000);
-    QVERIFY(!static_cast<QLineSeries *>(chart->chart()->series().value(0))->pointsVisible());
+    QCOMPARE(chart->points().size(), 5000);
+    QVERIFY(!chart->marked());
 
     // Nothing to show leaves nothing behind.
     MissChart::show(view, {});
-    QVERIFY(chart->chart()->series().isEmpty());
-    QVERIFY(chart->chart()->axes().isEmpty());
+    QVERIFY(chart->points().isEmpty());
+    QVERIFY(chart->xAxis().labels.isEmpty() && chart->yAxis().labels.isEmpty());
+    QCOMPARE(chart->texts().size(), 1);
 }
 
 void TestNigate::chartWholeAtEverySize_data()
@@ -656,32 +624,35 @@ void TestNigate::chartWholeAtEverySize()
     open(game, [&](FrmNigate &w) {
         w.resize(size);
         QTRY_COMPARE(w.size(), size.expandedTo(w.minimumSize()));
-        auto *view = qobject_cast<QChartView *>(w.chtMisses);
-        QVERIFY(view);
-        QTRY_VERIFY(view->isVisible() && view->height() >= 150);
+        auto *chart = qobject_cast<MissChart::View *>(w.chtMisses);
+        QVERIFY(chart);
+        QTRY_VERIFY(chart->isVisible() && chart->height() >= 150);
         QApplication::processEvents();
-        QChart *chart = view->chart();
         // Laid out for the chart's size.
-        QTRY_VERIFY(QRectF(QPointF(), chart->size()).contains(chart->plotArea()));
         const QRectF plot = chart->plotArea();
+        QVERIFY(chart->rect().contains(plot.toRect()));
         QVERIFY(!plot.isEmpty());
 
+        // Each text whole, inside the chart, clear of the plot and of the others.
         QStringList texts;
-        for (const QGraphicsItem *item : view->scene()->items()) {
-            if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
-                texts << text->toPlainText();
+        const QList<std::pair<QString, QRectF>> drawn = chart->texts();
+        for (const auto &[text, at] : drawn) {
+            texts << text;
+            QVERIFY2(QRectF(chart->rect()).contains(at), qPrintable(text));
+            QVERIFY2(!at.intersects(plot), qPrintable(text));
+            for (const auto &[other, there] : drawn)
+                QVERIFY2(other == text || !at.intersects(there), qPrintable(text + " / " + other));
         }
         QVERIFY2(texts.contains(QStringLiteral("ミスの数")), qPrintable(texts.join(QLatin1Char('|'))));
-        const QString x = axis(view, Qt::Horizontal)->titleText();
+        const QString x = chart->xAxis().title;
         QCOMPARE(x, QStringLiteral("ゲーム（古い順） 2024/05/07"));
         QVERIFY2(texts.contains(x), qPrintable(texts.join(QLatin1Char('|'))));
         QVERIFY2(texts.contains(chart->title()), qPrintable(texts.join(QLatin1Char('|'))));
 
-        auto *line = static_cast<QLineSeries *>(chart->series().value(0));
-        QCOMPARE(line->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
-        const double half = line->markerSize() / 2;
-        for (const QPointF &point : line->points()) {
-            const QPointF at = chart->mapToPosition(point, line);
+        QCOMPARE(chart->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
+        const double half = MissChart::View::MarkSize / 2.0;
+        for (const QPointF &point : chart->points()) {
+            const QPointF at = chart->position(point);
             QVERIFY2(plot.adjusted(half, half, -half, -half).contains(at),
                      qPrintable(QStringLiteral("(%1, %2) at %3, %4 in %5 x %6")
                                     .arg(point.x())

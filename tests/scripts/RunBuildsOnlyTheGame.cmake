@@ -75,7 +75,7 @@ while(pending)
   endforeach()
 endwhile()
 
-foreach(needed zunkera zunkera_sound zunkera_chart program_folder makedb)
+foreach(needed zunkera zunkera_sound program_folder makedb)
   if(NOT needed IN_LIST built)
     message(FATAL_ERROR "scripts/run does not build ${needed}; it builds: ${built}")
   endif()

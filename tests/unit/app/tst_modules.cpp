@@ -2,9 +2,6 @@
 #include "sound/SoundModule.h"
 #include "ui/MissChart.h"
 
-#include <QChartView>
-#include <QLabel>
-#include <QLineSeries>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,8 +42,7 @@ class TestModules : public QObject
     void soundPlaysThroughTheModule();
     void withoutTheSoundModuleTheGameIsSilent_data();
     void withoutTheSoundModuleTheGameIsSilent();
-    void chartComesFromTheModule();
-    void withoutTheChartModuleACaptionSaysSo();
+    void theChartNeedsNoModule();
 };
 
 void TestModules::cleanup()
@@ -112,39 +108,25 @@ void TestModules::withoutTheSoundModuleTheGameIsSilent()
              qPrintable(warnings[0]));
 }
 
-void TestModules::chartComesFromTheModule()
+void TestModules::theChartNeedsNoModule()
 {
-    Modules::setFolder(QStringLiteral(ZUNKERA_PROGRAM_DIR "/modules"));
-    QWidget window;
-    QWidget *chart = MissChart::create(&window);
-    auto *view = qobject_cast<QChartView *>(chart);
-    QVERIFY(view);
-    QCOMPARE(view->chart()->title(), QStringLiteral("通常ゲーム 1回ごとの間違い（少ないほど良い）"));
-    // Shown twice: the second set of games replaces the first.
-    MissChart::show(chart, {{4, QStringLiteral("2024/05/01")}, {1, QStringLiteral("2024/05/02")}});
-    MissChart::show(chart, {{0, QStringLiteral("2024/05/01")},
-                            {3, QStringLiteral("2024/05/02")},
-                            {2, QStringLiteral("2024/05/03")}});
-    const QList<QAbstractSeries *> series = view->chart()->series();
-    QCOMPARE(series.size(), 1);
-    QCOMPARE(static_cast<QLineSeries *>(series[0])->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
-    QCOMPARE(view->chart()->axes().size(), 2);
-}
-
-void TestModules::withoutTheChartModuleACaptionSaysSo()
-{
+    // A program folder with no modules at all, as a Windows one is.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     Modules::setFolder(folder.path());
     WarningLog log;
     QWidget window;
     QWidget *chart = MissChart::create(&window);
-    auto *caption = qobject_cast<QLabel *>(chart);
-    QVERIFY(caption);
-    QCOMPARE(caption->text(), QStringLiteral("グラフを表示できません。"));
-    MissChart::show(chart, {{1, QStringLiteral("2024/05/01")}});
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].startsWith(QLatin1String("No chart:")), qPrintable(warnings[0]));
+    auto *view = qobject_cast<MissChart::View *>(chart);
+    QVERIFY(view);
+    QCOMPARE(view->title(), QStringLiteral("通常ゲーム 1回ごとの間違い（少ないほど良い）"));
+    // Shown twice: the second set of games replaces the first.
+    MissChart::show(chart, {{4, QStringLiteral("2024/05/01")}, {1, QStringLiteral("2024/05/02")}});
+    MissChart::show(chart, {{0, QStringLiteral("2024/05/01")},
+                            {3, QStringLiteral("2024/05/02")},
+                            {2, QStringLiteral("2024/05/03")}});
+    QCOMPARE(view->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 QTEST_MAIN(TestModules)

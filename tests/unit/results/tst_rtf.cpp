@@ -9,7 +9,11 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 namespace {
 
@@ -487,6 +491,23 @@ void TestRtf::legacyPageBreaksThroughAnAppend()
 // to compare with.
 void TestRtf::shiftJisIsCp932()
 {
+#ifdef Q_OS_WIN
+    // Windows's own code page 932: a lead byte alone reads as incomplete.
+    const auto decode = [](const char *bytes, size_t count) -> char32_t {
+        if (count == 1 && IsDBCSLeadByteEx(932, BYTE(bytes[0])))
+            return 0xFFFFFFFE;
+        wchar_t out[2] = {};
+        const int got = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, int(count), out, 2);
+        return got == 1 ? char32_t(out[0]) : RtfCodePage::Invalid;
+    };
+    const auto encodeSystem = [](char32_t ch) {
+        const wchar_t in = wchar_t(ch);
+        char out[4];
+        BOOL guessed = FALSE;
+        const int got = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &in, 1, out, sizeof out, nullptr, &guessed);
+        return got > 0 && !guessed ? QByteArray(out, got) : QByteArray();
+    };
+#else
     const iconv_t decoder = iconv_open("UTF-32LE", "CP932");
     if (decoder == iconv_t(-1))
         QSKIP("this system has no CP932 of its own to compare with");
@@ -503,6 +524,20 @@ void TestRtf::shiftJisIsCp932()
             return errno == EINVAL ? 0xFFFFFFFE : RtfCodePage::Invalid;
         return outLeft == sizeof out - sizeof(char32_t) ? out[0] : RtfCodePage::Invalid;
     };
+    const auto encodeSystem = [&](char32_t ch) {
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+        char32_t in = ch;
+        char out[4];
+        char *inPtr = reinterpret_cast<char *>(&in);
+        char *outPtr = out;
+        size_t inLeft = sizeof in;
+        size_t outLeft = sizeof out;
+        QByteArray expected;
+        if (iconv(encoder, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1))
+            expected = QByteArray(out, qsizetype(sizeof out - outLeft));
+        return expected;
+    };
+#endif
     const RtfCodePage *page = RtfCodePage::find(932);
     QVERIFY(page);
     int pairs = 0;
@@ -528,16 +563,7 @@ void TestRtf::shiftJisIsCp932()
     for (char32_t ch = 0x80; ch < 0x10000; ++ch) {
         if (ch >= 0xD800 && ch < 0xE000)
             continue;
-        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-        char32_t in = ch;
-        char out[4];
-        char *inPtr = reinterpret_cast<char *>(&in);
-        char *outPtr = out;
-        size_t inLeft = sizeof in;
-        size_t outLeft = sizeof out;
-        QByteArray expected;
-        if (iconv(encoder, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1))
-            expected = QByteArray(out, qsizetype(sizeof out - outLeft));
+        QByteArray expected = encodeSystem(ch);
         // Best-fit guesses of the encoder that do not read back are no pairs.
         if (expected.isEmpty() || decode(expected.constData(), size_t(expected.size())) != ch)
             expected.clear();
@@ -545,8 +571,10 @@ void TestRtf::shiftJisIsCp932()
         const int count = page->encode(char16_t(ch), bytes);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes), count), expected);
     }
+#ifndef Q_OS_WIN
     iconv_close(encoder);
     iconv_close(decoder);
+#endif
 }
 
 void TestRtf::notRtfFailsNamingTheFile()

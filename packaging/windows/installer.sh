@@ -1,0 +1,38 @@
+# Sourced by scripts/windows: make_installer PROGRAM_FOLDER OUTPUT_FOLDER VERSION
+# makes OUTPUT_FOLDER/Zunkera-VERSION-setup.exe from the program folder with
+# Debian's NSIS (its 64-bit Unicode stubs). The same folder gives the same bytes.
+
+make_installer() {
+  local program=$1 out=$2 version=$3
+  local here work setup
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  work=$out/installer
+  setup=$out/Zunkera-$version-setup.exe
+  rm -rf "$work"
+  mkdir -p "$work"
+
+  # The licence page: the project's licence and its credits, as the
+  # installer's text box reads them (UTF-8 marked by its byte-order mark, CRLF).
+  {
+    printf '\xef\xbb\xbf'
+    sed -n '/^## Licence/,$p' "$here/../../README.md"
+    printf '\n\n'
+    cat "$here/../../LICENSE"
+  } | sed 's/\r*$/\r/' >"$work/licence.txt"
+
+  # The uninstaller removes only what was installed, files first, deepest
+  # folders before their parents.
+  (
+    cd "$program"
+    LC_ALL=C find . -type f | LC_ALL=C sort | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|'
+    LC_ALL=C find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|'
+  ) >"$work/uninstall.nsh"
+
+  local parts=(${version//./ } 0 0 0 0)
+  makensis -V2 -INPUTCHARSET UTF8 \
+    "-DVERSION=$version" "-DVERSION4=${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}" \
+    "-DPROGRAM=$(cd "$program" && pwd)" "-DLICENCE=$work/licence.txt" \
+    "-DUNINSTALL=$work/uninstall.nsh" "-DOUTFILE=$setup" \
+    "$here/zunkera.nsi" >&2
+  echo "$setup"
+}
