@@ -185,6 +185,30 @@ struct Header
     QTime time;
 };
 
+// "H:mm:ss", read by hand: the format parser costs more than the rest of
+// an entry's header in a long log.
+QTime clockTime(QStringView text)
+{
+    const auto digits = [](QStringView field) {
+        int value = 0;
+        for (const QChar c : field) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    const qsizetype first = text.indexOf(QLatin1Char(':'));
+    if (first < 1 || first > 2 || text.size() != first + 6 || text[first + 3] != QLatin1Char(':'))
+        return QTime();
+    const int h = digits(text.left(first));
+    const int m = digits(text.mid(first + 1, 2));
+    const int s = digits(text.mid(first + 4, 2));
+    if (h < 0 || m < 0 || s < 0)
+        return QTime();
+    return QTime(h, m, s);
+}
+
 // The date and the time are the last two fields: what comes before them is
 // the name, a pasted TAB and all.
 std::optional<Header> header(QStringView line)
@@ -196,8 +220,7 @@ std::optional<Header> header(QStringView line)
     if (dateTab < 0)
         return std::nullopt;
     const QStringView date = line.mid(dateTab + 1, timeTab - dateTab - 1).trimmed();
-    const QTime time =
-        QTime::fromString(line.mid(timeTab + 1).trimmed().toString(), QStringLiteral("H:mm:ss"));
+    const QTime time = clockTime(line.mid(timeTab + 1).trimmed());
     if (date.isEmpty() || !time.isValid())
         return std::nullopt;
     return Header{line.left(dateTab).toString(), date.toString(), time};

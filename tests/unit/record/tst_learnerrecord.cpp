@@ -235,6 +235,31 @@ void TestLearnerRecord::parsesEntries_data()
         << QLatin1Char('\n') +
                entry(head(), Seq, {}, 59).replace(QStringLiteral("59問"), QStringLiteral("99999999999999問"))
         << QStringList{QStringLiteral("たろう 2024-05-07 9:05:07 seq 0 ")};
+    // The time of day is what tells a name line from a typed answer.
+    const struct
+    {
+        const char *row;
+        QString time;
+        QString read; // empty: not an entry
+    } times[] = {
+        {"midnight", QStringLiteral("0:00:00"), QStringLiteral("0:00:00")},
+        {"last second", QStringLiteral("23:59:59"), QStringLiteral("23:59:59")},
+        {"hour with a zero", QStringLiteral("09:05:07"), QStringLiteral("9:05:07")},
+        {"hour 24", QStringLiteral("24:00:00"), QString()},
+        {"one-digit minute", QStringLiteral("9:5:07"), QString()},
+        {"three-digit hour", QStringLiteral("109:05:07"), QString()},
+        {"trailing text", QStringLiteral("9:05:07x"), QString()},
+        {"wide digits", QStringLiteral("９:05:07"), QString()},
+        {"sign", QStringLiteral("+9:05:07"), QString()},
+    };
+    for (const auto &t : times) {
+        QTest::newRow(t.row) << QLatin1Char('\n') +
+                                    entry(head(QStringLiteral("たろう"), QStringLiteral("2024/05/07\t") + t.time),
+                                          Rnd, {}, 59)
+                             << (t.read.isEmpty() ? QStringList()
+                                                  : QStringList{QStringLiteral("たろう 2024-05-07 %1 rnd 59 ")
+                                                                    .arg(t.read)});
+    }
     QTest::newRow("garbage") << QStringLiteral("\t\t\n\t\n*****\n間違い  3/4\n59問 全問正解\n\x01\xff")
                              << QStringList();
 }
