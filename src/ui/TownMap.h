@@ -107,6 +107,8 @@ class TownMap : public QWidget
     QSizeF labelSize(int town) const;
     void drawLabels(class QPainter &painter, const QRectF &area) const;
     QImage renderTile(int x, int y, qreal ratio) const;
+    void drawMap(QPainter &painter, const QRectF &area) const;
+    void drawOverlays(QPainter &painter) const;
     void forgetTiles();
     void forgetTilesOf(int town);
     void drawLabel(QPainter &painter, int town, const QRectF &box) const;
@@ -122,6 +124,7 @@ class TownMap : public QWidget
     Animation m_flash;
     Animation m_blink;
     QTimer m_animationTimer;
+    QTimer m_zooming; // running while zoom steps follow each other
 
     QRectF m_bounds = boundsOf(nullptr);
     double m_scale = 1;
