@@ -62,7 +62,7 @@ class TestLearnReading : public QObject
     void romajiTurnsToKanaAsTyped();
     void readingPlayedInRomaji();
     void inputMethodCommitDoesNotAnswer();
-    void specifiedPrefectureFromTheAtlas();
+    void defaultPrefectureFromTheAtlas();
     void exploreOnTheSetChosen();
     void roundKeptWhileTheLogIsBusy();
 };
@@ -168,7 +168,7 @@ void TestLearnReading::inputMethodCommitDoesNotAnswer()
 }
 
 // The prefecture the game was made for, laid out from the atlas data like any other.
-void TestLearnReading::specifiedPrefectureFromTheAtlas()
+void TestLearnReading::defaultPrefectureFromTheAtlas()
 {
     GameFixture game;
     ReadingPage *page = openReading(game);
