@@ -1,6 +1,7 @@
 // The learning modes' map at scale 2 on the largest set (道央): a frame of
 // panning, a frame of zooming, and opening the explore page up to its first
-// paint, run interleaved.
+// paint, run interleaved. A frame is the map painted into an image of its size
+// at twice the pixels.
 // Usage: bench_townmap [program folder] [runs]
 #include "BenchFigures.h"
 #include "atlas/Atlas.h"
@@ -9,9 +10,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstdio>
 #include <vector>
@@ -36,6 +39,14 @@ double frame(TownMap &map, QImage &image)
     map.render(&painter);
     painter.end();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The map draws its tiles once a zoom has settled; a hand drags after that.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -72,7 +83,8 @@ int main(int argc, char *argv[])
                 map.setLabels(labels);
                 map.fitAll();
                 map.zoomBy(1.5, QPointF(MapSize.width() / 2.0, MapSize.height() / 2.0));
-                frame(map, image); // the paths at this zoom, once
+                settle();
+                frame(map, image); // the tiles in view, once
                 auto &times = labels == TownMap::Labels::None ? pan : panLabelled;
                 double worst = 0;
                 // Across the map, as a hand drags it.

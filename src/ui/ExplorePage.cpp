@@ -16,6 +16,42 @@
 
 namespace {
 
+// The vowel a hiragana ends in, or none.
+QChar vowelOf(QChar kana)
+{
+    static const QString rows[] = {
+        QStringLiteral("あかがさざただなはばぱまやらわぁゃ"), QStringLiteral("いきぎしじちぢにひびぴみりぃ"),
+        QStringLiteral("うくぐすずつづぬふぶぷむゆるぅゅ"), QStringLiteral("えけげせぜてでねへべぺめれぇ"),
+        QStringLiteral("おこごそぞとどのほぼぽもよろをぉょ")};
+    const char vowels[] = "aiueo";
+    for (int i = 0; i < 5; ++i)
+        if (rows[i].contains(kana))
+            return QLatin1Char(vowels[i]);
+    return QChar();
+}
+
+// Long vowels as romaji written without marks spells them: おお and おう as
+// お, うう as う, so that "osaka" finds おおさか and "koriyama" こおりやま.
+QString shortVowels(const QString &kana)
+{
+    QString out;
+    for (const QChar c : kana) {
+        const QChar before = out.isEmpty() ? QChar() : vowelOf(out.back());
+        const bool lengthens =
+            (c == QChar(0x3046) && (before == QLatin1Char('o') || before == QLatin1Char('u'))) ||
+            (c == QChar(0x304A) && before == QLatin1Char('o'));
+        if (!lengthens)
+            out += c;
+    }
+    return out;
+}
+
+// The form a reading is searched in.
+QString searchForm(const QString &reading)
+{
+    return shortVowels(Learn::foldedReading(reading));
+}
+
 // Romaji still being typed ends in letters that are no kana yet; the kana
 // before them already narrow the search.
 QString kanaPart(const QString &search)
@@ -23,7 +59,7 @@ QString kanaPart(const QString &search)
     QString kana = Learn::toKana(search.trimmed(), false);
     while (!kana.isEmpty() && kana.back().isLetter() && kana.back().unicode() < 0x80)
         kana.chop(1);
-    return Learn::foldedReading(kana);
+    return searchForm(kana);
 }
 
 } // namespace
@@ -114,7 +150,7 @@ QVector<int> ExplorePage::matches(const Atlas::Layout &layout, const QString &se
     for (int i = 0; i < layout.towns.size(); ++i) {
         const Atlas::Town &town = layout.towns[i];
         if (text.isEmpty() || town.name.contains(text) ||
-            (!kana.isEmpty() && Learn::foldedReading(town.reading).contains(kana)))
+            (!kana.isEmpty() && searchForm(town.reading).contains(kana)))
             found.append(i);
     }
     return found;

@@ -40,6 +40,7 @@ constexpr double LineHeight = 1.2;   // of the font's pixel size
 constexpr double LeaderReach = 60;   // widget pixels an outside label may stand off its town
 constexpr double ShownTownSide = 48; // the least a centred town is shown at
 constexpr int AnimationTick = 50;
+constexpr int ZoomSettles = 200; // ms without a zoom step
 constexpr int FlashPeriod = 250; // on, then off
 constexpr int BlinkPeriod = 300;
 
@@ -76,6 +77,9 @@ TownMap::TownMap(QWidget *parent)
     m_fitButton->setCursor(Qt::ArrowCursor);
     connect(m_fitButton, &QToolButton::clicked, this, &TownMap::fitAll);
 
+    m_zooming.setSingleShot(true);
+    m_zooming.setInterval(ZoomSettles);
+    connect(&m_zooming, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_animationTimer.setInterval(AnimationTick);
     connect(&m_animationTimer, &QTimer::timeout, this, &TownMap::tick);
 }
@@ -213,6 +217,7 @@ void TownMap::clampView()
 
 void TownMap::zoomBy(double factor, const QPointF &about)
 {
+    m_zooming.start();
     const double fit = fitZoom();
     const double scale = std::clamp(m_scale * factor, fit * MinZoom, fit * MaxZoom);
     const QPointF fixed = toPicture(about);
@@ -599,11 +604,17 @@ QImage TownMap::renderTile(int x, int y, qreal ratio) const
     tile.setDevicePixelRatio(ratio);
     tile.fill(Sea);
     QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(QPointF(x, y) * TileSize, QSizeF(TileSize, TileSize));
     painter.translate(-area.topLeft());
     painter.setClipRect(area);
+    drawMap(painter, area);
+    return tile;
+}
 
+// area: the part to draw, in pixels of the map at this zoom.
+void TownMap::drawMap(QPainter &painter, const QRectF &area) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     // Cosmetic pens: one device pixel, and far faster than wide ones.
     QPen landEdge(LandEdge, 0);
     landEdge.setCosmetic(true);
@@ -644,7 +655,6 @@ QImage TownMap::renderTile(int x, int y, qreal ratio) const
     drawAtlasNotes(painter, *m_layout);
     painter.restore();
     drawLabels(painter, area);
-    return tile;
 }
 
 void TownMap::paintEvent(QPaintEvent *event)
@@ -662,6 +672,17 @@ void TownMap::paintEvent(QPaintEvent *event)
         m_tileRatio = ratio;
     }
     const QRectF view = QRectF(event->rect()).translated(-m_offset);
+    if (m_zooming.isActive()) {
+        // Tiles wait for the zoom to settle: while it changes, only the view is drawn.
+        painter.fillRect(event->rect(), Sea);
+        painter.save();
+        painter.translate(m_offset);
+        painter.setClipRect(view);
+        drawMap(painter, view);
+        painter.restore();
+        drawOverlays(painter);
+        return;
+    }
     const int left = int(std::floor(view.left() / TileSize)),
               right = int(std::floor(view.right() / TileSize));
     const int top = int(std::floor(view.top() / TileSize)),
@@ -680,8 +701,14 @@ void TownMap::paintEvent(QPaintEvent *event)
         const bool near = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
         tile = near ? std::next(tile) : m_tiles.erase(tile);
     }
+    drawOverlays(painter);
+}
 
+// What changes without the map: the selection and the flashes.
+void TownMap::drawOverlays(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
     painter.translate(m_offset);
     drawAnimations(painter);
     if (m_selected >= 0 && m_selected < m_scaledShapes.size()) {
@@ -689,7 +716,7 @@ void TownMap::paintEvent(QPaintEvent *event)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(m_scaledShapes[m_selected]);
     }
-    painter.resetTransform();
+    painter.restore();
     if (m_flash.on() && !m_flash.text.isEmpty()) {
         // The flashed town's own name, over everything, kept on screen.
         const QFont font = labelFont(NamePixels + 2, true);

@@ -31,16 +31,17 @@ class TownMap : public QWidget
     enum class Labels { None, Names, Readings, Both };
     Q_ENUM(Labels)
     void setLabels(Labels labels); // town labels drawn on the map (None for the find game)
-    void setTownFill(int town,
-                     const QColor &fill); // town = index into layout->towns; overrides its palette fill
+    // town = index into layout->towns; overrides its palette fill
+    void setTownFill(int town, const QColor &fill);
     void clearTownFills();
     void setSelectedTown(int town); // highlighted outline; -1 for none
     void centreOn(int town);        // pans (zooming in if needed) so the town is in view
     void flashTown(int town, const QString &text, int msecs = 1500); // flashes the town with a text on it
     void blinkTown(int town, int msecs = 3000); // blinks it (the right answer after three wrong clicks)
     void fitAll();                              // the whole set in view
-    int townAt(const QPoint &pos) const; // widget coordinates; -1 where no town; by shape, insets included
-    QPoint townCentre(int town) const;   // a widget point inside the town (for tests and end-to-end)
+    // widget coordinates; -1 where no town; by shape, insets included
+    int townAt(const QPoint &pos) const;
+    QPoint townCentre(int town) const; // a widget point inside the town (for tests and end-to-end)
 
     // Whether hovering a town tells its name and reading (not while the
     // player is asked to find it).
@@ -107,6 +108,8 @@ class TownMap : public QWidget
     QSizeF labelSize(int town) const;
     void drawLabels(class QPainter &painter, const QRectF &area) const;
     QImage renderTile(int x, int y, qreal ratio) const;
+    void drawMap(QPainter &painter, const QRectF &area) const;
+    void drawOverlays(QPainter &painter) const;
     void forgetTiles();
     void forgetTilesOf(int town);
     void drawLabel(QPainter &painter, int town, const QRectF &box) const;
@@ -122,6 +125,7 @@ class TownMap : public QWidget
     Animation m_flash;
     Animation m_blink;
     QTimer m_animationTimer;
+    QTimer m_zooming; // running while zoom steps follow each other
 
     QRectF m_bounds = boundsOf(nullptr);
     double m_scale = 1;

@@ -122,36 +122,32 @@ void TestExplore::search_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<bool>("narrowed"); // fewer than every town
 
-    QTest::newRow("romaji") << "aizu"
-                            << "会津若松市" << true;
-    QTest::newRow("romaji in capitals") << "AIZU"
-                                        << "会津若松市" << true;
-    QTest::newRow("romaji, unfinished syllable") << "aiz"
-                                                 << "会津若松市" << true;
-    QTest::newRow("romaji, kunrei") << "hukusima"
-                                    << "福島市" << true;
-    QTest::newRow("romaji, hepburn") << "fukushima"
-                                     << "福島市" << true;
-    QTest::newRow("romaji, double consonant") << "kitashiobara"
-                                              << "北塩原村" << true;
-    QTest::newRow("hiragana with づ") << "あいづ"
-                                      << "会津若松市" << true;
-    QTest::newRow("hiragana as heard, ず") << "あいず"
-                                           << "会津若松市" << true;
-    QTest::newRow("katakana") << "アイヅ"
-                              << "会津若松市" << true;
-    QTest::newRow("name") << "会津"
-                          << "会津若松市" << true;
-    QTest::newRow("part of a name") << "若松"
-                                    << "会津若松市" << true;
-    QTest::newRow("inside a reading") << "wakamatsu"
-                                      << "会津若松市" << true;
-    QTest::newRow("spaces around") << "  iwaki "
-                                   << "いわき市" << true;
-    QTest::newRow("nothing") << "xyzzy"
-                             << "" << true;
-    QTest::newRow("empty: every town") << ""
-                                       << "福島市" << false;
+    const struct
+    {
+        const char *tag, *text, *first;
+        bool narrowed;
+    } cases[] = {
+        {"romaji", "aizu", "会津若松市", true},
+        {"romaji in capitals", "AIZU", "会津若松市", true},
+        {"romaji, unfinished syllable", "aiz", "会津若松市", true},
+        {"romaji, kunrei", "hukusima", "福島市", true},
+        {"romaji, hepburn", "fukushima", "福島市", true},
+        {"romaji, double consonant", "kitashiobara", "北塩原村", true},
+        {"romaji, long vowel unmarked", "koriyama", "郡山市", true},
+        {"romaji, long vowel spelled out", "kooriyama", "郡山市", true},
+        {"romaji, ou unmarked", "soma", "相馬市", true},
+        {"hiragana with づ", "あいづ", "会津若松市", true},
+        {"hiragana as heard, ず", "あいず", "会津若松市", true},
+        {"katakana", "アイヅ", "会津若松市", true},
+        {"name", "会津", "会津若松市", true},
+        {"part of a name", "若松", "会津若松市", true},
+        {"inside a reading", "wakamatsu", "会津若松市", true},
+        {"spaces around", "  iwaki ", "いわき市", true},
+        {"nothing", "xyzzy", "", true},
+        {"empty: every town", "", "福島市", false},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(c.tag) << QString::fromUtf8(c.text) << QString::fromUtf8(c.first) << c.narrowed;
 }
 
 void TestExplore::search()

@@ -424,6 +424,23 @@ void TestTownMap::paintsAtTheScreensRatio()
     QVERIFY(darkIn(label) > 10);
     map.setLabels(TownMap::Labels::None);
     QCOMPARE(darkIn(label), 0);
+
+    // While zooming the view is drawn whole, after it in tiles: the same map.
+    map.setLabels(TownMap::Labels::Both);
+    map.zoomBy(2.3, QPointF(map.townCentre(filled)));
+    const QImage zooming = map.grab().toImage();
+    QTest::qWait(400);
+    const QImage settled = map.grab().toImage();
+    QCOMPARE(settled.size(), zooming.size());
+    int differ = 0;
+    for (int y = 0; y < settled.height(); ++y)
+        for (int x = 0; x < settled.width(); ++x) {
+            const QRgb a = zooming.pixel(x, y), b = settled.pixel(x, y);
+            differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b)) >
+                      24;
+        }
+    QVERIFY2(differ < settled.width() * settled.height() / 1000, qPrintable(QString::number(differ)));
 }
 
 int main(int argc, char *argv[])
