@@ -55,13 +55,13 @@ int main(int argc, char *argv[])
     program.app.AppFolder = folder;
     FrmMain &main = program.frmMain();
     main.Form_Load();
-    std::vector<double> specified, largestFind, largestExplore;
+    std::vector<double> fukushima, largestFind, largestExplore;
     for (int i = 0; i < 11; ++i)
-        specified.push_back(openingMs(main, LearnMode::Find));
-    // The specified set is laid out from the atlas data at the opening; another
+        fukushima.push_back(openingMs(main, LearnMode::Find));
+    // The default prefecture is laid out from the atlas data at the opening; another
     // set was laid out when it was chosen.
-    BenchFigures::row("learning window, 福島県 laid out, at 2x", BenchFigures::median(specified), "ms",
-                      "< 150 ms", BenchFigures::median(specified) < 150);
+    BenchFigures::row("learning window, 福島県 laid out, at 2x", BenchFigures::median(fukushima), "ms",
+                      "< 150 ms", BenchFigures::median(fukushima) < 150);
     changeQuestionSet(main, QStringLiteral("01a"));
     for (int i = 0; i < 11; ++i) {
         largestFind.push_back(openingMs(main, LearnMode::Find));

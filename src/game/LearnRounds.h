@@ -15,7 +15,7 @@ struct Layout;
 }
 
 // The laid-out set the learning modes show: the one in play, or laid out now
-// from the program folder's boundary data (the specified set too). Throws
+// from the program folder's boundary data (the default prefecture too). Throws
 // where it cannot be shown.
 std::shared_ptr<const Atlas::Layout> learningLayout(Program &program);
 

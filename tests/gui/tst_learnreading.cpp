@@ -3,10 +3,14 @@
 #include "atlas/Atlas.h"
 #include "game/ChooseSet.h"
 #include "record/LogParser.h"
+#include "results/PendingEntries.h"
+#include "results/ResultsLog.h"
 #include "ui/ExplorePage.h"
 #include "ui/FrmMain.h"
+#include "ui/FrmSEISEKI.h"
 #include "ui/LearnWindow.h"
 #include "ui/ReadingPage.h"
+#include "ui/RichTextBox.h"
 #include "ui/TownMap.h"
 
 #include <QAction>
@@ -20,6 +24,11 @@
 namespace {
 
 const QString Stars(45, QLatin1Char('*'));
+
+// 富山県 in code order, in every spelling a learner might use; 氷見市 (ひみし) misread.
+const QStringList Toyama{"toyama",       "takaokasi",     "uozushi",  "hikami",       "NAMERIKAWA",
+                         "kurobeshi",    "tonami",        "oyabe",    "nanntosi",     "imizushi",
+                         "hunahasimura", "kamiichimachi", "tateyama", "nyuuzenmachi", "asahi"};
 
 LearnWindow *learnWindow(GameFixture &game)
 {
@@ -53,8 +62,9 @@ class TestLearnReading : public QObject
     void romajiTurnsToKanaAsTyped();
     void readingPlayedInRomaji();
     void inputMethodCommitDoesNotAnswer();
-    void specifiedPrefectureFromTheAtlas();
+    void defaultPrefectureFromTheAtlas();
     void exploreOnTheSetChosen();
+    void roundKeptWhileTheLogIsBusy();
 };
 
 void TestLearnReading::romajiTurnsToKanaAsTyped_data()
@@ -85,7 +95,7 @@ void TestLearnReading::romajiTurnsToKanaAsTyped()
     QCOMPARE(page->session()->index(), 0);
 }
 
-// 富山県 in code order, every spelling a learner might use; 氷見市 misread.
+// 富山県 played to its end in romaji, with its miss and the retry of it.
 void TestLearnReading::readingPlayedInRomaji()
 {
     GameFixture game;
@@ -94,9 +104,7 @@ void TestLearnReading::readingPlayedInRomaji()
     QVERIFY(page);
     const QVector<Atlas::Town> towns = page->map->atlasLayout()->towns;
     QCOMPARE(towns.size(), 15);
-    const QStringList typed{"toyama",       "takaokasi",     "uozushi",  "hikami",       "NAMERIKAWA",
-                            "kurobeshi",    "tonami",        "oyabe",    "nanntosi",     "imizushi",
-                            "hunahasimura", "kamiichimachi", "tateyama", "nyuuzenmachi", "asahi"};
+    const QStringList typed = Toyama;
     page->cmdStart->click();
     for (int i = 0; i < typed.size(); ++i) {
         QCOMPARE(page->currentTown(), i);
@@ -160,7 +168,7 @@ void TestLearnReading::inputMethodCommitDoesNotAnswer()
 }
 
 // The prefecture the game was made for, laid out from the atlas data like any other.
-void TestLearnReading::specifiedPrefectureFromTheAtlas()
+void TestLearnReading::defaultPrefectureFromTheAtlas()
 {
     GameFixture game;
     ReadingPage *page = openReading(game);
@@ -199,6 +207,39 @@ void TestLearnReading::exploreOnTheSetChosen()
     QVERIFY(window->findChildren<ExplorePage *>().isEmpty());
     // The same layout serves both: laid out once.
     QCOMPARE(page->map->atlasLayout(), layout);
+}
+
+// Another copy of the game holds the log past the wait: the round is kept,
+// the player told so, and the next round's save adds it first.
+void TestLearnReading::roundKeptWhileTheLogIsBusy()
+{
+    GameFixture game;
+    QVERIFY(changeQuestionSet(game.main, QStringLiteral("16")));
+    ReadingPage *page = openReading(game);
+    QVERIFY(page);
+    const QString path = game.folder.file("Wmiss.rtf");
+    const auto play = [&] {
+        page->cmdStart->click();
+        for (const QString &romaji : Toyama)
+            answer(*page, romaji);
+    };
+    auto busy = std::make_unique<LogLock>(path);
+    play();
+    QCOMPARE(game.messages(), QStringList{ResultsLog::busy(path).description() + QLatin1Char('\r') +
+                                          PendingEntries::keptMessage()});
+    QCOMPARE(game.logText(), QString());
+    const QString kept = game.program.frmSEISEKI().Ric2->text();
+    QVERIFY(kept.contains(QStringLiteral("\t富山県　よみモード  $$$$$\r\n")));
+    QCOMPARE(PendingEntries(path, QStringLiteral("たろう")).entries(), QStringList{kept});
+
+    busy.reset();
+    page->cmdAgain->click();
+    play();
+    QCOMPARE(game.messages().size(), 1);
+    const QString log = game.logText();
+    QVERIFY(log.startsWith(kept + QStringLiteral("\r\nたろう\t")));
+    QCOMPARE(log.count(QStringLiteral("富山県　よみモード  $$$$$")), 2);
+    QVERIFY(!PendingEntries(path, QStringLiteral("たろう")).any());
 }
 
 QTEST_MAIN(TestLearnReading)

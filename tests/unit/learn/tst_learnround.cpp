@@ -55,7 +55,7 @@ class TestLearnRound : public QObject
         QTest::newRow("find: perfect")
             << Mode::Find << "東京都" << false << QList<bool>{true, true, true} << "東京都　地図で探すモード"
             << GameKind::Find << "13" << QStringList{};
-        QTest::newRow("reading: the specified prefecture names itself")
+        QTest::newRow("reading: the default prefecture names itself")
             << Mode::Reading << "福島県" << false << QList<bool>{true, false, false} << "福島県　よみモード"
             << GameKind::Reading << "07" << QStringList{"中央区\tx2", "港区\tx3"};
         QTest::newRow("retry of a reading round is a retry")
