@@ -68,6 +68,8 @@ MissStatistics statistics(const QList<PlayedGame> &games, const QStringList &tow
             ++stats.summary.practiceGames;
         } else if (game.kind == GameKind::Review) {
             ++stats.summary.reviewGames;
+        } else if (game.kind == GameKind::Find || game.kind == GameKind::Reading) {
+            ++stats.summary.learningGames;
         } else {
             ++stats.summary.retryGames;
         }

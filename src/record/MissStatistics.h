@@ -29,6 +29,7 @@ struct Summary
     int retryGames = 0;   // retries of the misses
     int practiceGames = 0;
     int reviewGames = 0;  // 今日の復習
+    int learningGames = 0; // rounds of 地図で探す and よみで答える
     int pendingGames = 0; // of all these, those not in the log yet
     std::optional<double> averageMisses;
     std::optional<double> recentAverageMisses; // over the last RecentGames normal games

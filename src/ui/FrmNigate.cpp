@@ -363,7 +363,8 @@ void FrmNigate::fillSummary()
     const Record::Summary &s = m_stats.summary;
     // Reviews are named once there are any.
     const QString reviews =
-        s.reviewGames > 0 ? QStringLiteral("　今日の復習 %1回").arg(s.reviewGames) : QString();
+        (s.reviewGames > 0 ? QStringLiteral("　今日の復習 %1回").arg(s.reviewGames) : QString()) +
+        (s.learningGames > 0 ? QStringLiteral("　学習モード %1回").arg(s.learningGames) : QString());
     lblSummary->setText(QStringLiteral("通常ゲーム %1回　全問正解 %2回　リトライ %3回　苦手練習 %4回%8\n"
                                        "1ゲームの平均間違い %5（直近%6ゲーム %7）")
                             .arg(s.normalGames)

@@ -123,6 +123,7 @@ class TestLearnerRecord : public QObject
     void twoDigitYears_data();
     void twoDigitYears();
     void playersInTheOrderTheyFirstPlayed();
+    void everyKindOfGameCountedApart();
 };
 
 void TestLearnerRecord::parsesEntries_data()
@@ -752,6 +753,27 @@ void TestLearnerRecord::playersInTheOrderTheyFirstPlayed()
     }
     QCOMPARE(players(games), (QStringList{"b", "a", "", "c"}));
     QVERIFY(players({}).isEmpty());
+}
+
+void TestLearnerRecord::everyKindOfGameCountedApart()
+{
+    const QString dateMiss = QStringLiteral("伊達市\tだて");
+    const QString log =
+        QLatin1Char('\n') + entry(head(), Seq, {dateMiss}, 59) + QLatin1Char('\n') +
+        entry(head(), QStringLiteral("福島県　地図で探すモード"),
+              {QStringLiteral("伊達市\t桑折町、国見町、川俣町")}, 59) +
+        QLatin1Char('\n') + entry(head(), QStringLiteral("福島県　よみモード"), {dateMiss}, 59) +
+        QLatin1Char('\n') + entry(head(), QStringLiteral("  福島県　今日の復習"), {dateMiss}, 3, false) +
+        QLatin1Char('\n') + entry(head(), QStringLiteral("  苦手練習"), {dateMiss}, 4, false) +
+        QLatin1Char('\n') + entry(head(), QStringLiteral("  ") + Seq + QStringLiteral("リトライ"), {dateMiss}, 1, false);
+    const MissStatistics stats = statistics(parseLog(log), tableNames(), std::nullopt);
+    const Summary &s = stats.summary;
+    QCOMPARE((QList<int>{s.normalGames, s.learningGames, s.reviewGames, s.practiceGames, s.retryGames}),
+             (QList<int>{1, 2, 1, 1, 1}));
+    // Only the drill's games make the average and the chart.
+    QCOMPARE(stats.normalGames.size(), 1);
+    QCOMPARE(stats.towns[2].name, QStringLiteral("伊達市"));
+    QCOMPARE(stats.towns[2].misses, 6);
 }
 
 QTEST_MAIN(TestLearnerRecord)
