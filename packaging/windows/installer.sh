@@ -28,7 +28,7 @@ make_installer() {
   # installer's text box reads them (UTF-8 marked by its byte-order mark, CRLF).
   {
     printf '\xef\xbb\xbf'
-    sed -n '/^## Licence/,$p' "$here/../../README.md"
+    sed -n '/^## Licence/,$p' "$here/../../README.md" | sed 's/^## //; s/`//g'
     printf '\n\n'
     cat "$here/../../LICENSE"
   } | sed 's/\r*$/\r/' >"$work/licence.txt"
