@@ -22,7 +22,10 @@ make_installer() {
   cp -a "$build" "$program"
   rm -f "$program"/Wmiss.rtf*
   cp "$empty_log" "$program/Wmiss.rtf"
-  find "$program" -type f \( -iname '*.exe' -o -iname '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+  # strip dates each of them anew: at the last commit, not now.
+  local epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
+  find "$program" -type f \( -iname '*.exe' -o -iname '*.dll' \) \
+    -exec env SOURCE_DATE_EPOCH="$epoch" x86_64-w64-mingw32-strip --strip-unneeded {} +
 
   # The licence page: the project's licence and its credits, as the
   # installer's text box reads them (UTF-8 marked by its byte-order mark, CRLF).
@@ -32,6 +35,21 @@ make_installer() {
     printf '\n\n'
     cat "$here/../../LICENSE"
   } | sed 's/\r*$/\r/' >"$work/licence.txt"
+
+  # Every file named in one order, not in the order the file system lists
+  # them, so that the setup program does not depend on the folder it was made in.
+  (
+    cd "$program"
+    LC_ALL=C find . -type f | LC_ALL=C sort | sed 's|^\./||' | awk -v root="$program" '{
+      folder = $0; sub(/\/?[^\/]*$/, "", folder)
+      if (NR == 1 || folder != last) {
+        windows = folder; gsub(/\//, "\\", windows)
+        print "    SetOutPath \"$INSTDIR" (folder == "" ? "" : "\\" windows) "\""
+        last = folder
+      }
+      print "    File \"" root "/" $0 "\""
+    }'
+  ) >"$work/install.nsh"
 
   # The uninstaller removes only what was installed, files first, deepest
   # folders before their parents.
@@ -44,8 +62,8 @@ make_installer() {
   local parts=(${version//./ } 0 0 0 0)
   makensis -V2 -INPUTCHARSET UTF8 \
     "-DVERSION=$version" "-DVERSION4=${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}" \
-    "-DPROGRAM=$program" "-DLICENCE=$work/licence.txt" \
-    "-DUNINSTALL=$work/uninstall.nsh" "-DOUTFILE=$setup" \
+    "-DLICENCE=$work/licence.txt" \
+    "-DINSTALL=$work/install.nsh" "-DUNINSTALL=$work/uninstall.nsh" "-DOUTFILE=$setup" \
     "$here/zunkera.nsi" >&2 || return 1
   echo "$setup"
 }
