@@ -1,8 +1,9 @@
 ; The Windows setup program: installs for the player alone, without
 ; administrator rights (school accounts have none), into the local programs
 ; folder. Made by packaging/windows/installer.sh, which defines:
-;   VERSION (1.0), VERSION4 (1.0.0.0), PROGRAM (the program folder to install),
+;   VERSION (1.0), VERSION4 (1.0.0.0),
 ;   LICENCE (the licence text, UTF-8 with a byte-order mark, CRLF),
+;   INSTALL (the SetOutPath and File lines for every file to install),
 ;   UNINSTALL (the Delete and RMDir lines for every installed file), OUTFILE.
 Unicode true
 Target amd64-unicode
@@ -51,8 +52,8 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "Zunkera セットア�
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "GNU General Public License 3 or later"
 
 Section
+    !include "${INSTALL}"
     SetOutPath "$INSTDIR"
-    File /r "${PROGRAM}/*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     ; Started from the installed folder; the program itself moves into the

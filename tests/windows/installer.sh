@@ -2,7 +2,8 @@
 # The Windows setup program under wine, in a fresh wine folder and home of its
 # own: a silent install for the player alone, the program started through the
 # Start-menu shortcut, and a silent uninstall that keeps the player's log and
-# settings. Prints the setup program's and the installation's sizes.
+# settings. Prints the setup program's and the installation's sizes, and
+# leaves a screenshot of the first window beside the setup program.
 # Usage: tests/windows/installer.sh build/windows/Zunkera-<version>-setup.exe
 set -euo pipefail
 setup=$(realpath "${1:?setup program}")
@@ -76,6 +77,8 @@ if command -v xdotool >/dev/null; then
   finder=$!
   ( sleep 60; kill $finder 2>/dev/null ) &
   wait $finder || fail "the name dialog did not appear"
+  sleep 1
+  command -v import >/dev/null && import -window root "$(dirname "$setup")/installed-first-window.png"
 fi
 /usr/lib/wine/wineserver -k
 /usr/lib/wine/wineserver -w
