@@ -341,8 +341,18 @@ FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, HANDLE model, 
     // One rename over the log, which keeps its name from ever being empty.
     // Not ReplaceFileW: under wine it is no single step, and two copies
     // saving at once lost entries through it.
+    // A hidden, system or read-only file is replaced by no rename: the old one
+    // loses those flags for the moment (the new one has them already), and
+    // gets them back where it stays.
+    constexpr DWORD Guarding = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    const DWORD old = GetFileAttributesW(full().c_str());
+    const bool guarded = old != INVALID_FILE_ATTRIBUTES && (old & Guarding);
+    if (guarded)
+        SetFileAttributesW(full().c_str(), (old & ~Guarding) ? old & ~Guarding : FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExW(temporary.c_str(), full().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
+        if (guarded)
+            SetFileAttributesW(full().c_str(), old);
         // A log the player may write but not replace, or (under wine) one
         // another copy has open, is written in place.
         if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
