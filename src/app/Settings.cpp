@@ -27,6 +27,7 @@ QString GetSetting(const QString &appName, const QString &section, const QString
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, appName);
+#ifndef Q_OS_WIN // the registry locks its keys itself
     // The store waits for its lock without end, and a lock nobody can remove
     // (a folder of that name) would hang the program: the lock is tried here
     // first, with a time limit.
@@ -38,6 +39,7 @@ void SaveSetting(const QString &appName, const QString &section, const QString &
             throw AppError(QStringLiteral("設定ファイル '%1' はロックされているため、保存できません。")
                                .arg(store.fileName()));
     }
+#endif
     store.setValue(entry(section, key), value);
     // Written now: the program may be ended at once without unwinding.
     store.sync();

@@ -150,8 +150,8 @@ bool writeAll(HANDLE file, const QByteArray &bytes)
 
 // The new file takes the model's attributes (hidden, read-only, not indexed,
 // ...) and its access list, so that a save gives no one rights the log did
-// not give, and takes none away. Wine keeps the list but does not enforce it.
-bool keepSecurity(HANDLE file, const std::wstring &name, HANDLE model)
+// not give, and takes none away. Wine neither keeps nor enforces such lists.
+bool keepSecurity(const std::wstring &name, HANDLE model)
 {
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
@@ -169,7 +169,6 @@ bool keepSecurity(HANDLE file, const std::wstring &name, HANDLE model)
     std::wstring copy = name;
     return SetNamedSecurityInfoW(copy.data(), SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) ==
            ERROR_SUCCESS;
-    Q_UNUSED(file);
 }
 
 DWORD attributesOf(HANDLE file)
@@ -320,7 +319,7 @@ FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, HANDLE model, 
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (hasModel) {
         attributes = attributesOf(model);
-        const bool kept = attributes != INVALID_FILE_ATTRIBUTES && keepSecurity(file.get(), temporary, model);
+        const bool kept = attributes != INVALID_FILE_ATTRIBUTES && keepSecurity(temporary, model);
         if (keepAll && !kept)
             return Replaced::NotKept;
         if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -341,8 +340,18 @@ FolderFile::Replaced FolderFile::replace(const QByteArray &bytes, HANDLE model, 
     // One rename over the log, which keeps its name from ever being empty.
     // Not ReplaceFileW: under wine it is no single step, and two copies
     // saving at once lost entries through it.
+    // A hidden, system or read-only file is replaced by no rename: the old one
+    // loses those flags for the moment (the new one has them already), and
+    // gets them back where it stays.
+    constexpr DWORD Guarding = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    const DWORD old = GetFileAttributesW(full().c_str());
+    const bool guarded = old != INVALID_FILE_ATTRIBUTES && (old & Guarding);
+    if (guarded)
+        SetFileAttributesW(full().c_str(), (old & ~Guarding) ? old & ~Guarding : FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExW(temporary.c_str(), full().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
+        if (guarded)
+            SetFileAttributesW(full().c_str(), old);
         // A log the player may write but not replace, or (under wine) one
         // another copy has open, is written in place.
         if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)

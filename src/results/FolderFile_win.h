@@ -32,12 +32,12 @@ class FolderFile
 
     enum class Replaced { Done, NoNewFile, NotKept };
     // Writes bytes to a new file of the folder that then takes the name in
-    // one step, with the attributes and security descriptor of the open file
-    // model (ReplaceFileW keeps the owner, where model is the file at the
-    // name), or those of a new file where model is invalid. Changes nothing
-    // where the folder takes no new file, or the log may not be replaced, or
-    // where what the file holds cannot all be kept and keepAll says it must;
-    // then error says why.
+    // one rename, with the attributes (hidden, system, read-only, ...) and the
+    // access list of the open file model, or those of a new file where model
+    // is invalid. Changes nothing where the folder takes no new file, or the
+    // name cannot be replaced (a log the player may write but not replace;
+    // under wine, any file that is open), or where the access list cannot be
+    // kept and keepAll says it must; then error says why.
     Replaced replace(const QByteArray &bytes, HANDLE model, bool keepAll, DWORD &error) const;
 
   private:

@@ -21,6 +21,10 @@ TestFolder::TestFolder()
     QFile::setPermissions(file("Wmiss.rtf"), QFile::ReadOwner | QFile::WriteOwner);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+#ifdef Q_OS_WIN
+    // The registry has no folder to move: what the game keeps there is cleared.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora")).clear();
+#endif
     // Games kept while the log was busy go to the player's data folder: this one.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_settings.path() + QStringLiteral("/data")));
 }

@@ -9,6 +9,7 @@
 
 #include "FailureOf.h"
 
+#include <QDir>
 #include <QtTest>
 
 #include <stdexcept>
@@ -60,7 +61,8 @@ void TestAppBasics::programFolder()
 {
     QFETCH(QString, workingDirectory);
     QFETCH(QString, folder);
-    QCOMPARE(modJapan::programFolder(workingDirectory), folder);
+    // In the system's own separators, as the player knows the folder.
+    QCOMPARE(modJapan::programFolder(workingDirectory), QDir::toNativeSeparators(folder));
 }
 
 void TestAppBasics::trapShowsTheDescriptionAndKeepsWhatWasDone()

@@ -15,6 +15,10 @@ class TestDisplayScale : public QObject
     {
         m_settings.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->path());
+#ifdef Q_OS_WIN
+        // The registry has no folder to move: what the game keeps there is cleared.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora")).clear();
+#endif
     }
 
     void factorOverTheEnvironment_data()

@@ -153,7 +153,9 @@ void TestTownDatabase::anyProgramFolderName_data()
     QTest::newRow("spaces and Japanese") << "ズンケラ の フォルダ";
     QTest::newRow("semicolon") << "games;old";
     QTest::newRow("looks like a key") << "x;data source=elsewhere";
+#ifndef Q_OS_WIN // no quote in a Windows name
     QTest::newRow("quote and equals") << "it's=\"here\"";
+#endif
 }
 
 void TestTownDatabase::anyProgramFolderName()
@@ -164,12 +166,15 @@ void TestTownDatabase::anyProgramFolderName()
     QVERIFY(QDir().mkpath(programFolder));
     QVERIFY(QFile::copy(folder.file("kestoradaze.mdb"), programFolder + "/kestoradaze.mdb"));
     FakeServices fake;
-    AppState app;
-    app.AppFolder = programFolder;
-    trap(fake.services, nullptr, [&] { openDatabase(app); });
-    rsOPEN(app, fake.services, nullptr);
-    QCOMPARE(fake.messages.texts(), QStringList());
-    QCOMPARE(app.TownTable->recordCount(), 59);
+    {
+        // Closed at the end: Windows deletes no file that is open.
+        AppState app;
+        app.AppFolder = programFolder;
+        trap(fake.services, nullptr, [&] { openDatabase(app); });
+        rsOPEN(app, fake.services, nullptr);
+        QCOMPARE(fake.messages.texts(), QStringList());
+        QCOMPARE(app.TownTable->recordCount(), 59);
+    }
 
     // A missing file is named by its full path, whatever the folder's name.
     QFile::remove(programFolder + "/kestoradaze.mdb");

@@ -240,7 +240,11 @@ class TestTownMemory : public QObject
             QVERIFY(copy.waitForStarted());
             QVERIFY(copy.waitForReadyRead(10000));
             QThread::usleep(QRandomGenerator::global()->bounded(100000));
+#ifdef Q_OS_WIN
+            copy.kill(); // TerminateProcess: no chance to clean up either
+#else
             ::kill(static_cast<pid_t>(copy.processId()), SIGKILL);
+#endif
             QVERIFY(copy.waitForFinished());
             const QList<QByteArray> lines = copy.readAllStandardOutput().trimmed().split('\n');
             const int written = lines.last().toInt(); // 0 after "ready"

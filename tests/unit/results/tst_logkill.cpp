@@ -137,7 +137,11 @@ private slots:
             QVERIFY(saver.waitForStarted());
             QVERIFY(saver.waitForReadyRead(10000));
             QThread::usleep(QRandomGenerator::global()->bounded(60000));
+#ifdef Q_OS_WIN
+            saver.kill(); // TerminateProcess: no chance to clean up either
+#else
             ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
+#endif
             QVERIFY(saver.waitForFinished());
             RichTextBox box;
             try {
