@@ -3,6 +3,7 @@
 #include "learn/TownMemoryStore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -34,8 +35,9 @@ Learn::TownMemoryStore *townMemory()
     std::unique_ptr<Learn::TownMemoryStore> &store = openStore();
     const QString path = Learn::TownMemoryStore::defaultPath();
     // A file that could not be opened is tried again at the next answer: it
-    // may have been out of reach for a moment only.
-    if (!store || store->path() != path || !store->isOpen()) {
+    // may have been out of reach for a moment only. One removed is made
+    // anew, not written on unseen.
+    if (!store || store->path() != path || !store->isOpen() || !QFileInfo::exists(path)) {
         if (!store)
             qAddPostRoutine(closeStore); // the connection must go before the application
         store.reset();

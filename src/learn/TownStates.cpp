@@ -12,6 +12,7 @@ struct Candidate
 {
     int index;
     TownStatus status;
+    bool weakForPractice;
 };
 
 // The answered towns of the set, each once, in table order.
@@ -25,7 +26,7 @@ QList<Candidate> answeredTowns(const QHash<QString, Memory> &memories, const QSt
         if (memory == memories.cend() || memory->isNew() || seen.contains(towns[i]))
             continue;
         seen.insert(towns[i]);
-        out.append({i, statusOf(*memory, now)});
+        out.append({i, statusOf(*memory, now), memory->stability < PracticeStability});
     }
     return out;
 }
@@ -92,9 +93,7 @@ QList<int> weakestTowns(const QHash<QString, Memory> &memories, const QStringLis
                         const QDateTime &now, int limit)
 {
     QList<Candidate> weak = answeredTowns(memories, towns, now);
-    weak.removeIf([](const Candidate &c) {
-        return c.status.state != TownState::Weak && c.status.state != TownState::Today;
-    });
+    weak.removeIf([](const Candidate &c) { return c.status.daysToReview > 0 && !c.weakForPractice; });
     std::stable_sort(weak.begin(), weak.end(), [](const Candidate &a, const Candidate &b) {
         return a.status.recall < b.status.recall;
     });

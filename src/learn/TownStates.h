@@ -20,9 +20,12 @@ enum class TownState {
     Learned, // 覚えた: lasts LearnedStability days or more, and not due
 };
 
-// A miss leaves well under three days, and so does a right answer the same
-// day after it; a first right answer gives a little over three.
-constexpr double WeakStability = 3.0;
+// A miss leaves under two days, also of a town answered right before; a
+// right answer a day after the miss lifts it over, as a first right answer does.
+constexpr double WeakStability = 2.0;
+// Practice takes in too what a right answer the same day after a miss
+// leaves; a first right answer gives a little over three.
+constexpr double PracticeStability = 3.0;
 // Three weeks: a town remembered that long without a review is known.
 constexpr double LearnedStability = 21.0;
 constexpr int ReviewSize = 20;
@@ -43,7 +46,8 @@ QString stateText(const TownStatus &status);
 // first among equals, at most limit.
 QList<int> dueTowns(const QHash<QString, Memory> &memories, const QStringList &towns, const QDateTime &now,
                     int limit = ReviewSize);
-// The same for the towns weak or due, the least recalled first.
+// The same for the towns due or lasting under PracticeStability days, the
+// least recalled first.
 QList<int> weakestTowns(const QHash<QString, Memory> &memories, const QStringList &towns,
                         const QDateTime &now, int limit);
 

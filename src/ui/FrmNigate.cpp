@@ -132,7 +132,8 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblMemory = new QLabel(this);
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    chkStates = new QCheckBox(QStringLiteral("地図に覚え具合を表示(&S)"), this);
+    lblMemory->hide();
+    chkStates = new QCheckBox(QStringLiteral("地図に覚え具合(&S)"), this);
     chkStates->setObjectName(QStringLiteral("chkStates"));
 
     picMap = new NigateMap(this);
@@ -145,7 +146,7 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     m_model = new QStandardItemModel(0, 6, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("市区町村"), QStringLiteral("よみ"),
                                         QStringLiteral("間違い回数"), QStringLiteral("最後に間違えた日"),
-                                        QStringLiteral("よくある誤答"), QStringLiteral("覚え具合")});
+                                        QStringLiteral("覚え具合"), QStringLiteral("よくある誤答")});
     m_sorted = new TownSort(this);
     m_sorted->setSourceModel(m_model);
     grdNigate = new WholeTable(this);
@@ -195,6 +196,7 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     buttons->addWidget(cmdExport);
     buttons->addWidget(cmdPractice);
     buttons->addWidget(cmdPrint);
+    buttons->addWidget(chkStates);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     auto *side = new QVBoxLayout;
@@ -203,13 +205,14 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     side->addWidget(lblMemory);
     side->addWidget(picMap);
     side->addWidget(lblCredit);
-    side->addWidget(chkStates);
     side->addWidget(stkChart, 1);
     side->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(side, 3);
-    layout->addWidget(grdNigate, 2);
-    layout->addWidget(clsView, 2);
+    // Halves: the table, a column wider for the state of memory, grows as
+    // soon as the window does.
+    layout->addLayout(side, 1);
+    layout->addWidget(grdNigate, 1);
+    layout->addWidget(clsView, 1);
 
     connect(cboSet, &QComboBox::currentIndexChanged, this, [this] { cboSet_Change(); });
     connect(cboPlayer, &QComboBox::currentIndexChanged, this, [this] { cboPlayer_Change(); });
@@ -503,6 +506,7 @@ void FrmNigate::readStates()
     m_memories.reset();
     m_states.clear();
     lblMemory->clear();
+    lblMemory->hide();
     const QVariant player = cboPlayer->currentData();
     const Learn::TownMemoryStore *store = townMemory();
     if (!store || !player.isValid())
@@ -511,8 +515,14 @@ void FrmNigate::readStates()
     const QDateTime now = learningNow();
     for (int i = 0; i < m_townNames.size(); ++i)
         m_states.insert(i + 1, Learn::statusOf(m_memories->value(m_townNames[i]), now));
+    // Said only where games of the log went into it.
     const QDateTime built = store->builtFromLog();
-    if (built.isValid())
+    const bool fromLog = std::any_of(m_games.cbegin(), m_games.cend(), [&](const Record::PlayedGame &game) {
+        return game.player == player.toString() && game.set == m_set.id && game.date.isValid() &&
+               QDateTime(game.date, game.time) < built;
+    });
+    if (fromLog)
         lblMemory->setText(QStringLiteral("覚え具合は%1に結果ファイルから作りました。")
                                .arg(built.toString(QStringLiteral("yyyy/MM/dd"))));
+    lblMemory->setVisible(fromLog);
 }

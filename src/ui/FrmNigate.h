@@ -50,7 +50,7 @@ class FrmNigate : public QDialog
     ClassView *clsView; // in the table's place under 全員
     QPushButton *cmdOK;
 
-    enum Column { NameColumn, ReadingColumn, MissesColumn, LastDateColumn, AnswerColumn, StateColumn };
+    enum Column { NameColumn, ReadingColumn, MissesColumn, LastDateColumn, StateColumn, AnswerColumn };
 
     // What "苦手を練習" chose, the weakest now first (most missed first
     // without a memory of towns); empty when the window was closed otherwise.

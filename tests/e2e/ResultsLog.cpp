@@ -40,6 +40,9 @@ QStringList entryLines(const ExpectedEntry &e)
             lines << miss << QString();
         lines << QString(48, QLatin1Char(' ')) +
                      QStringLiteral("間違い  %1/%2").arg(e.misses.size()).arg(e.questionTotal);
+    } else if (e.retry && !e.perfectName.isEmpty()) {
+        lines << QString(45, QLatin1Char(' ')) +
+                     QStringLiteral("%1 %2問 全問正解").arg(e.perfectName).arg(e.questionTotal);
     } else if (e.retry) {
         lines << QString(45, QLatin1Char(' ')) + QStringLiteral("%1問 リトライ正解").arg(e.questionTotal);
     } else {

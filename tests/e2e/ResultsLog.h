@@ -14,6 +14,7 @@ struct ExpectedEntry
     bool retry = false;
     int questionTotal = 59;
     QStringList misses; // right name, TAB, typed text
+    QString perfectName; // what a perfect practice or review calls itself
     QDateTime notBefore;
     QDateTime notAfter;
 };

@@ -45,6 +45,8 @@ class TestTownStates : public QObject
         // A right answer the same day does not make a miss good.
         QTest::newRow("missed, then right the same day")
             << History{{0, false}, {0.01, true}} << 0.02 << "苦手";
+        QTest::newRow("missed, right the next day")
+            << History{{0, false}, {1, true}} << 1.01 << "復習まで2日";
         QTest::newRow("right once, just now") << History{{0, true}} << 0.01 << "復習まで3日";
         QTest::newRow("right once, due today") << History{{0, true}} << 3.0 << "今日";
         QTest::newRow("right once, overdue") << History{{0, true}} << 9.0 << "今日";
@@ -99,9 +101,10 @@ class TestTownStates : public QObject
     {
         const QStringList towns = {QStringLiteral("long ago"), QStringLiteral("just missed"),
                                    QStringLiteral("known"), QStringLiteral("missed twice"),
-                                   QStringLiteral("overdue")};
+                                   QStringLiteral("overdue"), QStringLiteral("corrected")};
         QHash<QString, Learn::Memory> memories;
         // Missed often long ago, right many times since: it has dropped out.
+        // Right once since a miss the same day it is still practised.
         memories[towns[0]] = play({{0, false},
                                    {0.1, false},
                                    {1, false},
@@ -114,7 +117,8 @@ class TestTownStates : public QObject
         memories[towns[2]] = play({{100, true}});
         memories[towns[3]] = play({{99, false}, {100, false}});
         memories[towns[4]] = play({{80, true}}); // long past due: the least recalled
-        QCOMPARE(Learn::weakestTowns(memories, towns, day(100.1), 10), (QList<int>{4, 3, 1}));
+        memories[towns[5]] = play({{90, true}, {99.9, false}, {99.95, true}});
+        QCOMPARE(Learn::weakestTowns(memories, towns, day(100.1), 10), (QList<int>{4, 3, 1, 5}));
         QCOMPARE(Learn::weakestTowns(memories, towns, day(100.1), 1), QList<int>{4});
     }
 };
