@@ -47,6 +47,13 @@ void startPractice(FrmMain &me, const QList<PracticeTown> &towns, const QString 
     trap(me.program.services, &me, [&] {
         if (towns.isEmpty())
             return;
+        // Before any game the town table was never opened, yet the question map marks it
+        // open, and quitting or モード変更 would then close or move an unopened table.
+        if (!app.TableOpen) {
+            rsOPEN(app, me.program.services, &me);
+            if (!app.TableOpen)
+                return;
+        }
         // The practice list takes the place of the misses of a game just ended.
         recreateList(app.MissList);
         RecordSet &list = rs(app.MissList);

@@ -121,6 +121,8 @@ class TestReview : public QObject
     void reviewPlaysTheTownsDueToday();
     void practiceTakesTheWeakestNowFromALog();
     void recordMapShowsTheStates();
+    void quitsAfterPracticeOrReview_data();
+    void quitsAfterPracticeOrReview();
 };
 
 void TestReview::initTestCase()
@@ -287,6 +289,61 @@ void TestReview::recordMapShowsTheStates()
         record.chkStates->click();
         QCOMPARE(map.toolTipAt(map.circle(2).center()), names[1] + QStringLiteral(": 1"));
     });
+}
+
+void TestReview::quitsAfterPracticeOrReview_data()
+{
+    QTest::addColumn<bool>("review");
+    QTest::addColumn<bool>("gameFirst");
+    QTest::addColumn<QString>("leave"); // how the player quits once it has ended
+    QTest::newRow("practice first thing, 終了") << false << false << "終了";
+    QTest::newRow("practice first thing, close box") << false << false << "close box";
+    QTest::newRow("practice first thing, モード変更 then 終了") << false << false << "モード変更";
+    QTest::newRow("review first thing, 終了") << true << false << "終了";
+    QTest::newRow("review first thing, close box") << true << false << "close box";
+    QTest::newRow("a game, then practice, 終了") << false << true << "終了";
+}
+
+void TestReview::quitsAfterPracticeOrReview()
+{
+    QFETCH(bool, review);
+    QFETCH(bool, gameFirst);
+    QFETCH(QString, leave);
+    GameFixture game;
+    const QStringList names = specifiedTownNames(game.program.app);
+    const QDate today = QDate::currentDate();
+    // Misses from an earlier run only: this run's first game is the practice itself.
+    game.folder.write(QStringLiteral("Wmiss.rtf"),
+                      Rtf::write(normalGame(today.addDays(-30), {names[4], names[6]})));
+    if (gameFirst) {
+        game.start(0);
+        game.playNormal({3});
+        game.main.cmdTiikihenkou->click();
+    }
+
+    if (review) {
+        reviewEntry(game);
+        QVERIFY(game.main.mnuReview->isEnabled());
+        game.main.mnuReview->trigger();
+    } else {
+        openRecord(game, [](FrmNigate &record) { record.cmdPractice->click(); });
+    }
+    QVERIFY(game.main.cmdreTryOk->isVisible());
+    while (game.main.txtKaisuu->text() != QStringLiteral("終"))
+        game.answer(game.expected());
+    const int shown = game.messages().size();
+
+    game.fake.messages.yesNoAnswer = MsgAnswer::Yes;
+    if (leave == QLatin1String("close box")) {
+        game.main.close();
+    } else {
+        if (leave == QLatin1String("モード変更"))
+            game.main.cmdTiikihenkou->click();
+        game.main.mnuQuit->trigger();
+    }
+    QCOMPARE(game.messages().mid(shown).join(QStringLiteral(" | ")), QStringLiteral("終了しますか?"));
+    QVERIFY(!game.program.app.TownTable && !game.program.app.MissList && !game.program.app.RetryList);
+    QCOMPARE(game.fake.process.ends, 1);
 }
 
 QTEST_MAIN(TestReview)
