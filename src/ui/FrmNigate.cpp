@@ -196,13 +196,14 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     buttons->addWidget(cmdExport);
     buttons->addWidget(cmdPractice);
     buttons->addWidget(cmdPrint);
-    buttons->addWidget(chkStates);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     auto *side = new QVBoxLayout;
     side->addLayout(player);
     side->addWidget(lblSummary);
     side->addWidget(lblMemory);
+    // The map's switch on a line of its own, so that the buttons keep the window narrow.
+    side->addWidget(chkStates);
     side->addWidget(picMap);
     side->addWidget(lblCredit);
     side->addWidget(stkChart, 1);
