@@ -259,6 +259,31 @@ bool View::event(QEvent *event)
     return QWidget::event(event);
 }
 
+// A line through thousands of games, stroked as one path, took a second to
+// fill; the band it sweeps through in each pixel column looks the same.
+static void drawSweep(QPainter &painter, const QPolygonF &line, qreal width, const QColor &colour)
+{
+    if (line.isEmpty())
+        return;
+    int lastColumn = int(std::floor(line[0].x()));
+    qreal lastY = line[0].y();
+    for (qsizetype from = 0; from < line.size();) {
+        const int column = int(std::floor(line[from].x()));
+        qreal low = lastY;
+        qreal high = lastY;
+        qsizetype to = from;
+        for (; to < line.size() && int(std::floor(line[to].x())) == column; ++to) {
+            low = std::min(low, line[to].y());
+            high = std::max(high, line[to].y());
+        }
+        painter.fillRect(QRectF(QPointF(lastColumn, low - width / 2), QPointF(column + 1, high + width / 2)),
+                         colour);
+        lastColumn = column;
+        lastY = line[to - 1].y();
+        from = to;
+    }
+}
+
 void View::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -316,8 +341,12 @@ void View::paintEvent(QPaintEvent *)
     polyline.reserve(m_games.size());
     for (const QPointF &point : points())
         polyline.append(place(at.plot, at.x, at.y, point));
-    painter.setPen(QPen(Series, 2));
-    painter.drawPolyline(polyline);
+    if (marked()) {
+        painter.setPen(QPen(Series, 2));
+        painter.drawPolyline(polyline);
+    } else {
+        drawSweep(painter, polyline, 2, Series);
+    }
     if (marked()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Series);
