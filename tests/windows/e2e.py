@@ -206,10 +206,11 @@ def shortcut(path):
     header = struct.unpack_from("<I", info, 4)[0]
     if header >= 0x24:
         offset = struct.unpack_from("<I", info, 0x1C)[0]
-        target = info[offset:].decode("utf-16-le").split("\0")[0]
+        raw = info[offset:]
+        target = raw[:len(raw) // 2 * 2].decode("utf-16-le").split("\0")[0]
     else:
         offset = struct.unpack_from("<I", info, 0x10)[0]
-        target = info[offset:info.index(b"\0", offset)].decode("mbcs" if os.name == "nt" else "latin-1")
+        target = info[offset:info.index(b"\0", offset)].decode("latin-1")
     # The strings that follow, in order, each there only when its flag is set.
     unicode = flags & 0x80
     strings = {}
