@@ -202,10 +202,14 @@ FrmNigate::FrmNigate(Program &program, QWidget *parent)
     side->addLayout(player);
     side->addWidget(lblSummary);
     side->addWidget(lblMemory);
-    // The map's switch on a line of its own, so that the buttons keep the window narrow.
-    side->addWidget(chkStates);
     side->addWidget(picMap);
-    side->addWidget(lblCredit);
+    // The map's switch beside the map's credit, where it takes neither the
+    // buttons' width nor a line of the window's height.
+    lblCredit->setWordWrap(true);
+    auto *underMap = new QHBoxLayout;
+    underMap->addWidget(lblCredit, 1);
+    underMap->addWidget(chkStates);
+    side->addLayout(underMap);
     side->addWidget(stkChart, 1);
     side->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
