@@ -6,7 +6,7 @@
 #include "game/ChooseSet.h"
 #include "ui/Fonts.h"
 #include "ui/FrmMain.h"
-#include "ui/LearnWindow.h"
+#include "ui/LearnModule.h"
 #include "ui/MainMenus.h"
 #include "ui/RealServices.h"
 
@@ -20,12 +20,13 @@
 namespace {
 
 // A fresh window each time: the first opening is the one the player waits for.
+// The very first also loads the module.
 double openingMs(FrmMain &main, LearnMode mode)
 {
     QElapsedTimer timer;
     timer.start();
     mnuLearn_Click(main, mode);
-    LearnWindow *window = main.findChild<LearnWindow *>();
+    QWidget *window = learnWindow(main)->widget();
     window->repaint();
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -56,6 +57,8 @@ int main(int argc, char *argv[])
     FrmMain &main = program.frmMain();
     main.Form_Load();
     std::vector<double> fukushima, largestFind, largestExplore;
+    const double first = openingMs(main, LearnMode::Find);
+    BenchFigures::row("learning window's first, module loaded, 福島県", first, "ms", "< 150 ms", first < 150);
     for (int i = 0; i < 11; ++i)
         fukushima.push_back(openingMs(main, LearnMode::Find));
     // The default prefecture is laid out from the atlas data at the opening; another

@@ -5,8 +5,8 @@
 // Usage: bench_townmap [program folder] [runs]
 #include "BenchFigures.h"
 #include "atlas/Atlas.h"
-#include "ui/ExplorePage.h"
-#include "ui/TownMap.h"
+#include "modules/learn/ExplorePage.h"
+#include "modules/learn/TownMap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

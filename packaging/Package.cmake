@@ -6,7 +6,7 @@ set(PROGRAM_INSTALL_DIR lib/zunkera)
 
 install(TARGETS zunkera RUNTIME DESTINATION ${PROGRAM_INSTALL_DIR})
 # In a folder of their own: they are the program's, not libraries for others.
-install(TARGETS zunkera_sound LIBRARY DESTINATION ${PROGRAM_INSTALL_DIR}/modules)
+install(TARGETS zunkera_sound zunkera_learn LIBRARY DESTINATION ${PROGRAM_INSTALL_DIR}/modules)
 install(FILES ${PROGRAM_OUTPUTS} DESTINATION ${PROGRAM_INSTALL_DIR})
 # The empty log every player starts from; the build's own log may hold games.
 install(FILES ${CMAKE_SOURCE_DIR}/assets/Wmiss.rtf DESTINATION ${PROGRAM_INSTALL_DIR})

@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibrary>
 
 namespace Modules {
@@ -13,7 +14,23 @@ QString &chosenFolder()
     return folder;
 }
 
+QHash<QString, QFunctionPointer> &provided()
+{
+    static QHash<QString, QFunctionPointer> entries;
+    return entries;
+}
+
+QString entryKey(const QString &name, const char *symbol)
+{
+    return name + QLatin1Char('/') + QLatin1String(symbol);
+}
+
 } // namespace
+
+void provide(const QString &name, const char *symbol, QFunctionPointer function)
+{
+    provided().insert(entryKey(name, symbol), function);
+}
 
 QString folder()
 {
@@ -28,6 +45,8 @@ void setFolder(const QString &folder)
 
 QFunctionPointer entryPoint(const QString &name, const char *symbol, QString *error)
 {
+    if (QFunctionPointer linked = provided().value(entryKey(name, symbol)))
+        return linked;
     // A library once loaded stays loaded: destroying the QLibrary leaves it be.
 #ifdef Q_OS_WIN
     QLibrary library(folder() + QStringLiteral("/zunkera-") + name + QStringLiteral(".dll"));

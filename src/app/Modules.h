@@ -18,6 +18,10 @@ Function *entry(const QString &name, const char *symbol, QString *error)
     return reinterpret_cast<Function *>(entryPoint(name, symbol, error));
 }
 
+// A module's entry point that a program has linked in (a test): it is then
+// taken instead of the module's.
+void provide(const QString &name, const char *symbol, QFunctionPointer function);
+
 // The folder modules are loaded from: "modules" in the program's own folder,
 // never the working directory. Tests point it at the build's.
 QString folder();

@@ -22,7 +22,7 @@
 #include "ui/FrmSplash.h"
 #include "ui/ImageControl.h"
 #include "ui/InputComposition.h"
-#include "ui/LearnWindow.h"
+#include "ui/LearnHost.h"
 #include "ui/MainMenus.h"
 #include "ui/MapBox.h"
 #include "ui/Twips.h"

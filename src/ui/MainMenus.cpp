@@ -17,7 +17,7 @@
 #include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/HelpWindow.h"
-#include "ui/LearnWindow.h"
+#include "ui/LearnModule.h"
 #include "ui/RichTextBox.h"
 #include "ui/ZoomFit.h"
 
@@ -146,10 +146,7 @@ void mnuLearn_Click(FrmMain &me, LearnMode mode)
     trap(me.program.services, &me, [&] {
         if (!me.program.app.QuizIdle)
             return;
-        auto *window = me.findChild<LearnWindow *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!window)
-            window = new LearnWindow(me);
-        window->open(mode);
+        openLearnWindow(me, mode);
     });
 }
 

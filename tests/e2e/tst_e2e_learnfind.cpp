@@ -140,12 +140,17 @@ void TestE2eLearnFind::findTokyoByMouse()
         QVERIFY2(m_desktop.key("Down"), m_desktop.error());
     QVERIFY2(m_desktop.key("Return"), m_desktop.error());
 
-    // 学習 → 地図で探す, then Enter on スタート in sequential order.
+    // 学習 → 地図で探す, then Enter on スタート in sequential order. The
+    // learning windows' module is loaded only then.
+    QVERIFY2(!m_desktop.programMaps().contains(QLatin1String("zunkera-learn.so")),
+             "the learning module was loaded before 学習 was used");
     QVERIFY2(m_player.focusMain() && m_desktop.key("alt+l"), m_desktop.error());
     QTest::qWait(300);
     QVERIFY2(m_desktop.key("Down") && m_desktop.key("Return"), m_desktop.error());
     const QString window = m_desktop.waitForWindow(QStringLiteral("学習　東京都　地図で探す"), 10000);
     QVERIFY2(!window.isEmpty(), m_desktop.error());
+    QVERIFY2(m_desktop.programMaps().contains(QLatin1String("/modules/zunkera-learn.so")),
+             "the learning window did not come from its module");
     QVERIFY2(m_desktop.focus(window) && m_desktop.key("Return"), m_desktop.error());
     QTest::qWait(1000);
 

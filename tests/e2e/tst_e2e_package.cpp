@@ -156,6 +156,7 @@ void TestE2ePackage::packageHoldsTheProgramReadOnly()
     QCOMPARE(readFile(lib + "Wmiss.rtf"), readFile(ZUNKERA_SOURCE_DIR "/assets/Wmiss.rtf"));
     QVERIFY(QFileInfo(lib + "zunkera").isExecutable());
     QVERIFY(QFileInfo(lib + "modules/zunkera-sound.so").isFile());
+    QVERIFY(QFileInfo(lib + "modules/zunkera-learn.so").isFile());
     QCOMPARE(installedLauncher(), root("/usr/bin/zunkera"));
     QVERIFY(QFileInfo(installedLauncher()).isExecutable());
     for (int size : {32, 48, 64, 128, 256})

@@ -2,8 +2,8 @@
 // used, the search finds towns by name and by reading typed in kana or
 // romaji, and the labels follow the toggle.
 #include "atlas/Atlas.h"
-#include "ui/ExplorePage.h"
-#include "ui/TownMap.h"
+#include "modules/learn/ExplorePage.h"
+#include "modules/learn/TownMap.h"
 
 #include <QLineEdit>
 #include <QListWidget>

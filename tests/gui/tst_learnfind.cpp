@@ -1,12 +1,13 @@
 #include "GameFixture.h"
+#include "LinkedLearnWindows.h"
 
 #include "atlas/Atlas.h"
 #include "game/ChooseSet.h"
+#include "modules/learn/FindPage.h"
+#include "modules/learn/LearnWindow.h"
+#include "modules/learn/TownMap.h"
 #include "record/LogParser.h"
-#include "ui/FindPage.h"
 #include "ui/FrmMain.h"
-#include "ui/LearnWindow.h"
-#include "ui/TownMap.h"
 
 #include <QAction>
 #include <QLabel>
@@ -60,6 +61,7 @@ class TestLearnFind : public QObject
     Q_OBJECT
 
   private slots:
+    void initTestCase() { useLinkedLearnWindows(); }
     void menuGreyedDuringAGame();
     void findPlayedByClicks();
     void randomOrderAsksEveryTownOnce();

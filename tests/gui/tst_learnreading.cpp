@@ -1,17 +1,18 @@
 #include "GameFixture.h"
+#include "LinkedLearnWindows.h"
 
 #include "atlas/Atlas.h"
 #include "game/ChooseSet.h"
+#include "modules/learn/ExplorePage.h"
+#include "modules/learn/LearnWindow.h"
+#include "modules/learn/ReadingPage.h"
+#include "modules/learn/TownMap.h"
 #include "record/LogParser.h"
 #include "results/PendingEntries.h"
 #include "results/ResultsLog.h"
-#include "ui/ExplorePage.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmSEISEKI.h"
-#include "ui/LearnWindow.h"
-#include "ui/ReadingPage.h"
 #include "ui/RichTextBox.h"
-#include "ui/TownMap.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
@@ -58,6 +59,7 @@ class TestLearnReading : public QObject
     Q_OBJECT
 
   private slots:
+    void initTestCase() { useLinkedLearnWindows(); }
     void romajiTurnsToKanaAsTyped_data();
     void romajiTurnsToKanaAsTyped();
     void readingPlayedInRomaji();
@@ -183,7 +185,9 @@ void TestLearnReading::defaultPrefectureFromTheAtlas()
                  .value("LearnWindow/size")
                  .toString(),
              QStringLiteral("700x560"));
-    QCOMPARE(LearnWindow(game.main).size(), QSize(700, 560));
+    delete window;
+    QVERIFY(openReading(game));
+    QCOMPARE(learnWindow(game)->size(), QSize(700, 560));
 }
 
 // 地図で学ぶ on the set chosen; a mode chosen next takes the window's place.

@@ -7,7 +7,7 @@
 #include "FakeScreens.h"
 #include "atlas/Atlas.h"
 #include "map/AtlasPicture.h"
-#include "ui/TownMap.h"
+#include "modules/learn/TownMap.h"
 
 #include <QNativeGestureEvent>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/RoundPage.h"
+#include "modules/learn/RoundPage.h"
 
 // 地図で探す: the town named is clicked on the unlabelled map, three tries
 // each; a wrong click shows the name of the town clicked.
@@ -9,7 +9,7 @@ class FindPage : public RoundPage
     Q_OBJECT
 
   public:
-    FindPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent = nullptr);
+    FindPage(LearnHost &host, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent = nullptr);
 
     QLabel *lblQuestion;
 

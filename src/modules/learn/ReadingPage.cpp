@@ -1,9 +1,9 @@
-#include "ui/ReadingPage.h"
+#include "modules/learn/ReadingPage.h"
 
 #include "learn/Reading.h"
 #include "learn/Romaji.h"
+#include "modules/learn/TownMap.h"
 #include "ui/InputComposition.h"
-#include "ui/TownMap.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +16,8 @@ const QColor MissFill(240, 150, 150);
 constexpr int BlinkUntilAnswered = 60 * 60 * 1000;
 } // namespace
 
-ReadingPage::ReadingPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent)
-    : RoundPage(main, std::move(layout), Learn::Mode::Reading, parent)
+ReadingPage::ReadingPage(LearnHost &host, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent)
+    : RoundPage(host, std::move(layout), Learn::Mode::Reading, parent)
 {
     auto *prompt =
         new QLabel(QStringLiteral("点めつしている市区町村のよみを、ひらがなかローマ字で入れて Enter"), this);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class FrmMain;
+class LearnHost;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -27,7 +27,7 @@ class RoundPage : public QWidget
     Q_OBJECT
 
   public:
-    RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, Learn::Mode mode,
+    RoundPage(LearnHost &host, std::shared_ptr<const Atlas::Layout> layout, Learn::Mode mode,
               QWidget *parent = nullptr);
     ~RoundPage() override;
 
@@ -71,7 +71,7 @@ class RoundPage : public QWidget
     QString bestLine(const std::optional<Learn::Score> &best) const;
     qint64 now() const;
 
-    FrmMain &m_main;
+    LearnHost &m_host;
     std::shared_ptr<const Atlas::Layout> m_layout;
     Learn::Mode m_mode;
     QHash<QString, int> m_townOfCode;

@@ -1,8 +1,8 @@
-#include "ui/ExplorePage.h"
+#include "modules/learn/ExplorePage.h"
 
 #include "learn/Reading.h"
 #include "learn/Romaji.h"
-#include "ui/TownMap.h"
+#include "modules/learn/TownMap.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/TownMap.h"
+#include "modules/learn/TownMap.h"
 
 #include "map/AtlasPicture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/RoundPage.h"
+#include "modules/learn/RoundPage.h"
 
 class InputComposition;
 class QLineEdit;
@@ -13,7 +13,7 @@ class ReadingPage : public RoundPage
     Q_OBJECT
 
   public:
-    ReadingPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent = nullptr);
+    ReadingPage(LearnHost &host, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent = nullptr);
 
     QLineEdit *txtReading;
     QLabel *lblAnswer; // after a miss: the name and its reading

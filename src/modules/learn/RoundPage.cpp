@@ -1,13 +1,8 @@
-#include "ui/RoundPage.h"
+#include "modules/learn/RoundPage.h"
 
-#include "app/Program.h"
-#include "app/Services.h"
 #include "atlas/Atlas.h"
-#include "game/Cues.h"
-#include "game/LearnRounds.h"
-#include "game/RememberAnswer.h"
-#include "ui/FrmMain.h"
-#include "ui/TownMap.h"
+#include "modules/learn/TownMap.h"
+#include "ui/LearnHost.h"
 
 #include <QEvent>
 #include <QFont>
@@ -18,10 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-RoundPage::RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, Learn::Mode mode,
+RoundPage::RoundPage(LearnHost &host, std::shared_ptr<const Atlas::Layout> layout, Learn::Mode mode,
                      QWidget *parent)
     : QWidget(parent)
-    , m_main(main)
+    , m_host(host)
     , m_layout(std::move(layout))
     , m_mode(mode)
 {
@@ -89,7 +84,7 @@ RoundPage::RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout,
         QStringList codes;
         for (const Atlas::Town &town : m_layout->towns)
             codes << town.code;
-        playCue(m_main.MMCstart);
+        m_host.play(LearnHost::Cue::Start);
         startRound(codes,
                    optRandom->isChecked() ? Learn::Session::Order::Random : Learn::Session::Order::Sequential,
                    false);
@@ -97,7 +92,7 @@ RoundPage::RoundPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout,
     connect(cmdRetryMisses, &QPushButton::clicked, this, [this] {
         if (!m_session || m_session->misses() == 0)
             return;
-        playCue(m_main.MMCshut);
+        m_host.play(LearnHost::Cue::Retry);
         startRound(m_session->missedIds(), Learn::Session::Order::Sequential, true);
     });
     connect(cmdAgain, &QPushButton::clicked, this, &RoundPage::showStart);
@@ -145,7 +140,7 @@ QString RoundPage::townReading(int town) const
 
 qint64 RoundPage::now() const
 {
-    return m_main.program.services.clock.now().toMSecsSinceEpoch();
+    return m_host.now().toMSecsSinceEpoch();
 }
 
 void RoundPage::showStart()
@@ -163,8 +158,7 @@ void RoundPage::showStart()
 void RoundPage::startRound(const QStringList &codes, Learn::Session::Order order, bool retry)
 {
     m_retry = retry;
-    m_session.emplace(codes, order, m_mode == Learn::Mode::Find ? 3 : 1,
-                      m_main.program.services.clock.randomSeed());
+    m_session.emplace(codes, order, m_mode == Learn::Mode::Find ? 3 : 1, m_host.randomSeed());
     m_session->start(now());
     m_lblCaption->setText(caption());
     m_startPanel->hide();
@@ -181,10 +175,9 @@ Learn::Session::Outcome RoundPage::judge(bool right, const QString &given)
 {
     const int town = currentTown();
     const Learn::Session::Outcome outcome = m_session->answer(right, given, now());
-    playCue(right ? m_main.MMC : m_main.MMCbad);
+    m_host.play(right ? LearnHost::Cue::Right : LearnHost::Cue::Wrong);
     if (outcome == Learn::Session::Outcome::Right || outcome == Learn::Session::Outcome::Missed)
-        rememberAnswer(m_main.program.app.UserName, m_layout->set.id, townName(town), right,
-                       Learn::modeKey(m_mode));
+        m_host.remember(m_layout->set.id, townName(town), right, Learn::modeKey(m_mode));
     return outcome;
 }
 
@@ -212,24 +205,22 @@ QString RoundPage::bestLine(const std::optional<Learn::Score> &best) const
 
 void RoundPage::finishRound()
 {
-    Program &program = m_main.program;
     const Learn::Session &round = *m_session;
     const Learn::Score score = Learn::scoreOf(round);
     if (!m_retry && round.misses() == 0)
-        playCue(m_main.MMCerai);
+        m_host.play(LearnHost::Cue::AllRight);
     const GameResult result = Learn::roundResult(
         round, [this](const QString &code) { return townName(m_townOfCode.value(code, -1)); },
-        program.app.UserName, program.services.clock.now(), caption(), m_retry);
+        m_host.player(), m_host.now(), caption(), m_retry);
 
     // The best is of whole rounds: a round of the misses asks fewer.
     const QString &set = m_layout->set.id;
-    const bool newBest = !m_retry && keepIfBest(program.app.UserName, set, m_mode, score);
+    const bool newBest = !m_retry && m_host.keepIfBest(set, m_mode, score);
     QStringList lines;
     lines << QStringLiteral("一回目で正解　%1 / %2").arg(score.rightFirstTry).arg(score.questions)
           << QStringLiteral("ミス　%1").arg(round.misses())
           << QStringLiteral("タイム　%1").arg(Learn::timeText(score.msecs))
-          << bestLine(bestRound(program.app.UserName, set, m_mode)) +
-                 (newBest ? QStringLiteral("　新記録！") : QString());
+          << bestLine(m_host.bestRound(set, m_mode)) + (newBest ? QStringLiteral("　新記録！") : QString());
     lblSummary->setText(lines.join(QLatin1Char('\n')));
     lblLeft->setText(QStringLiteral("終"));
     map->setNameTips(true);
@@ -238,5 +229,5 @@ void RoundPage::finishRound()
     (round.misses() > 0 ? cmdRetryMisses : cmdAgain)->setFocus();
 
     // Last, as a log that cannot be written asks the player to wait and read why.
-    saveRound(program, this, result);
+    m_host.saveRound(this, result);
 }

@@ -1,23 +1,14 @@
-#include "ui/LearnWindow.h"
+#include "modules/learn/LearnWindow.h"
 
-#include "app/Program.h"
-#include "app/Settings.h"
-#include "app/Trap.h"
 #include "atlas/Atlas.h"
-#include "game/LearnRounds.h"
-#include "ui/ExplorePage.h"
-#include "ui/FindPage.h"
-#include "ui/FrmMain.h"
-#include "ui/ReadingPage.h"
+#include "modules/learn/ExplorePage.h"
+#include "modules/learn/FindPage.h"
+#include "modules/learn/ReadingPage.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-const QString SettingsApp = QStringLiteral("TheKestora");
-const QString SettingsSection = QStringLiteral("LearnWindow");
-const QString SizeKey = QStringLiteral("size");
-
 QString modeName(LearnMode mode)
 {
     switch (mode) {
@@ -32,14 +23,14 @@ QString modeName(LearnMode mode)
 }
 } // namespace
 
-LearnWindow::LearnWindow(FrmMain &main)
-    : QWidget(&main, Qt::Window)
-    , m_main(main)
+LearnWindow::LearnWindow(LearnHost &host, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("LearnWindow"));
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(6, 6, 6, 6);
-    const QStringList size = GetSetting(SettingsApp, SettingsSection, SizeKey).split(QLatin1Char('x'));
+    const QStringList size = m_host.windowSize().split(QLatin1Char('x'));
     const QSize remembered = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
     resize(remembered.width() >= 200 && remembered.height() >= 200 ? remembered : QSize(960, 760));
     // Written once the player has stopped dragging, not at every step.
@@ -49,20 +40,18 @@ LearnWindow::LearnWindow(FrmMain &main)
     connect(m_sizeSaver, &QTimer::timeout, this, &LearnWindow::saveSize);
 }
 
-void LearnWindow::open(LearnMode mode)
+void LearnWindow::open(LearnMode mode, std::shared_ptr<const Atlas::Layout> layout)
 {
-    if (!m_layout || m_layout->set.id != m_main.program.app.Set.id)
-        m_layout = learningLayout(m_main.program);
     QWidget *page = nullptr;
     switch (mode) {
     case LearnMode::Explore:
-        page = new ExplorePage(m_layout, this);
+        page = new ExplorePage(layout, this);
         break;
     case LearnMode::Find:
-        page = new FindPage(m_main, m_layout, this);
+        page = new FindPage(m_host, layout, this);
         break;
     case LearnMode::Reading:
-        page = new ReadingPage(m_main, m_layout, this);
+        page = new ReadingPage(m_host, layout, this);
         break;
     }
     // A round left unfinished is left without an entry, as a game is on 問題変更.
@@ -72,7 +61,7 @@ void LearnWindow::open(LearnMode mode)
     }
     m_page = page;
     m_box->addWidget(page);
-    setWindowTitle(QStringLiteral("学習　%1　%2").arg(m_layout->set.title, modeName(mode)));
+    setWindowTitle(QStringLiteral("学習　%1　%2").arg(layout->set.title, modeName(mode)));
     show();
     raise();
     activateWindow();
@@ -96,9 +85,10 @@ void LearnWindow::hideEvent(QHideEvent *event)
 
 void LearnWindow::saveSize()
 {
-    // A size that cannot be kept is the size of the next start only.
-    trapSilently([this] {
-        SaveSetting(SettingsApp, SettingsSection, SizeKey,
-                    QStringLiteral("%1x%2").arg(width()).arg(height()));
-    });
+    m_host.keepWindowSize(QStringLiteral("%1x%2").arg(width()).arg(height()));
+}
+
+extern "C" Q_DECL_EXPORT LearnWindowApi *zunkeraLearnWindow(LearnHost *host, QWidget *parent)
+{
+    return new LearnWindow(*host, parent);
 }

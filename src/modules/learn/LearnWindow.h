@@ -1,32 +1,27 @@
 #pragma once
 
+#include "ui/LearnHost.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
-class FrmMain;
 class QTimer;
 class QVBoxLayout;
-namespace Atlas {
-struct Layout;
-}
-
-enum class LearnMode { Explore, Find, Reading };
 
 // The window of the learning modes, beside the game: one mode's page at a
 // time, on the set chosen in the prefecture menu. Made when first opened; it
 // keeps the size the player gave it.
-class LearnWindow : public QWidget
+class LearnWindow : public QWidget, public LearnWindowApi
 {
     Q_OBJECT
 
   public:
-    explicit LearnWindow(FrmMain &main);
+    LearnWindow(LearnHost &host, QWidget *parent);
 
-    // Shows the mode's page on the set now chosen, a new one each time; the
-    // set's map is laid out when first needed. Throws where it cannot be shown.
-    void open(LearnMode mode);
+    QWidget *widget() override { return this; }
+    void open(LearnMode mode, std::shared_ptr<const Atlas::Layout> layout) override;
     QWidget *page() const { return m_page; }
 
   protected:
@@ -36,8 +31,7 @@ class LearnWindow : public QWidget
   private:
     void saveSize();
 
-    FrmMain &m_main;
-    std::shared_ptr<const Atlas::Layout> m_layout;
+    LearnHost &m_host;
     QVBoxLayout *m_box;
     QWidget *m_page = nullptr;
     QTimer *m_sizeSaver;

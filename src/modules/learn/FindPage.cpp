@@ -1,6 +1,6 @@
-#include "ui/FindPage.h"
+#include "modules/learn/FindPage.h"
 
-#include "ui/TownMap.h"
+#include "modules/learn/TownMap.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +10,8 @@ const QColor RightFill(150, 215, 150);
 const QColor MissFill(240, 150, 150);
 } // namespace
 
-FindPage::FindPage(FrmMain &main, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent)
-    : RoundPage(main, std::move(layout), Learn::Mode::Find, parent)
+FindPage::FindPage(LearnHost &host, std::shared_ptr<const Atlas::Layout> layout, QWidget *parent)
+    : RoundPage(host, std::move(layout), Learn::Mode::Find, parent)
 {
     lblQuestion = new QLabel(this);
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
