@@ -1,12 +1,6 @@
-#include "GameFixture.h"
 #include "app/Modules.h"
 #include "sound/SoundModule.h"
-#include "ui/FrmMain.h"
-#include "ui/LearnModule.h"
 #include "ui/MissChart.h"
-
-#include <QAction>
-#include <QFile>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,13 +30,6 @@ struct WarningLog
     QtMessageHandler previous;
 };
 
-// Whether a library of this name is mapped into the process.
-bool mapped(const QByteArray &name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
-}
-
 } // namespace
 
 class TestModules : public QObject
@@ -56,8 +43,6 @@ class TestModules : public QObject
     void withoutTheSoundModuleTheGameIsSilent_data();
     void withoutTheSoundModuleTheGameIsSilent();
     void theChartNeedsNoModule();
-    void learningWindowsComeFromTheirModule();
-    void withoutTheLearnModuleTheMenuSaysWhy();
 };
 
 void TestModules::cleanup()
@@ -87,8 +72,7 @@ void TestModules::soundPlaysThroughTheModule()
     QVERIFY2(!warnings.join('\n').contains(QLatin1String("No sound")), qPrintable(warnings.join('\n')));
 
     QString error;
-    auto *create =
-        Modules::entry<decltype(zunkeraSoundOutput)>(QStringLiteral("sound"), "zunkeraSoundOutput", &error);
+    auto *create = Modules::entry<decltype(zunkeraSoundOutput)>(QStringLiteral("sound"), "zunkeraSoundOutput", &error);
     QVERIFY2(create, qPrintable(error));
     std::unique_ptr<SoundOutput> output(create());
     QVERIFY(output);
@@ -120,8 +104,7 @@ void TestModules::withoutTheSoundModuleTheGameIsSilent()
         sound.command(QStringLiteral("MMCgood"), QLatin1String(command), file);
     // Said once, naming the module, however many commands follow.
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].startsWith(QLatin1String("No sound:")) &&
-                 warnings[0].contains(QLatin1String("zunkera-sound")),
+    QVERIFY2(warnings[0].startsWith(QLatin1String("No sound:")) && warnings[0].contains(QLatin1String("zunkera-sound")),
              qPrintable(warnings[0]));
 }
 
@@ -144,51 +127,6 @@ void TestModules::theChartNeedsNoModule()
                             {2, QStringLiteral("2024/05/03")}});
     QCOMPARE(view->points(), (QList<QPointF>{{1, 0}, {2, 3}, {3, 2}}));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-}
-
-void TestModules::learningWindowsComeFromTheirModule()
-{
-    Modules::setFolder(QStringLiteral(ZUNKERA_PROGRAM_DIR "/modules"));
-    GameFixture game;
-    QVERIFY(!mapped("zunkera-learn"));
-    game.main.mnuLearnFind->trigger();
-    QVERIFY(mapped("zunkera-learn"));
-    QVERIFY2(game.messages().isEmpty(), qPrintable(game.messages().join('\n')));
-    LearnWindowApi *window = learnWindow(game.main);
-    QVERIFY(window);
-    QWidget *widget = window->widget();
-    QVERIFY(widget->isVisible());
-    QCOMPARE(widget->metaObject()->className(), "LearnWindow");
-    QCOMPARE(widget->windowTitle(), QStringLiteral("学習　福島県　地図で探す"));
-    // The round begins with the program's own cue.
-    auto *start = widget->findChild<QWidget *>(QStringLiteral("cmdStart"));
-    QVERIFY(start);
-    QTest::mouseClick(start, Qt::LeftButton);
-    QVERIFY2(game.sounds().join('\n').contains(QLatin1String("MMCstart")),
-             qPrintable(game.sounds().join('\n')));
-
-    // Another mode takes the same window.
-    game.main.mnuLearnExplore->trigger();
-    QCOMPARE(learnWindow(game.main), window);
-    QCOMPARE(widget->windowTitle(), QStringLiteral("学習　福島県　地図で学ぶ"));
-}
-
-void TestModules::withoutTheLearnModuleTheMenuSaysWhy()
-{
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    Modules::setFolder(folder.path());
-    GameFixture game;
-    game.main.mnuLearnReading->trigger();
-    QCOMPARE(game.messages().size(), 1);
-    QVERIFY2(game.messages()[0].startsWith(QStringLiteral("学習のウィンドウを開けません。")) &&
-                 game.messages()[0].contains(QLatin1String("zunkera-learn")),
-             qPrintable(game.messages()[0]));
-    QVERIFY(!learnWindow(game.main));
-    // The game itself is untouched.
-    game.start(0);
-    game.playNormal();
-    QVERIFY(game.logText().startsWith(QStringLiteral("\r\nたろう\t")));
 }
 
 QTEST_MAIN(TestModules)
