@@ -7,11 +7,8 @@
 
 namespace {
 
-const QColor Sea(0xAA, 0xD3, 0xEC);
-const QColor Land(0xD2, 0xD2, 0xD2);
-const QColor LandEdge(0xBB, 0xBB, 0xBB);
-const QColor Border(0x55, 0x55, 0x55);
-const QColor FrameLine(0x33, 0x33, 0x33);
+using namespace AtlasColours;
+
 const QColor NoteBackground(0xFF, 0xFF, 0xFF, 0xE0);
 const QColor Letter(0x1E, 0x3A, 0x8A);
 
@@ -115,6 +112,16 @@ QImage drawAtlasMap(const Atlas::Layout &layout, qreal devicePixelRatio)
         painter.setBrush(colours.value(fill, colours.first()));
         painter.drawPath(layout.shapes[i]);
     }
+    drawAtlasFrames(painter, layout);
+    drawAtlasNotes(painter, layout);
+    return image;
+}
+
+void drawAtlasFrames(QPainter &painter, const Atlas::Layout &layout, qreal scale)
+{
+    const auto scaled = [scale](const QRectF &rect) {
+        return QRectF(rect.topLeft() * scale, rect.size() * scale);
+    };
     painter.setBrush(Qt::NoBrush);
     // Where a zoom comes from, thin, so that the frame reads as the zoom's.
     QPen source(FrameLine, 0, Qt::DashLine);
@@ -122,13 +129,11 @@ QImage drawAtlasMap(const Atlas::Layout &layout, qreal devicePixelRatio)
     painter.setPen(source);
     for (const Atlas::Panel &panel : layout.panels)
         if (panel.zoom && !panel.source.isEmpty())
-            painter.drawRect(panel.source);
+            painter.drawRect(scaled(panel.source));
     painter.setPen(QPen(FrameLine, 1.0));
     for (const Atlas::Panel &panel : layout.panels)
         if (panel.framed)
-            painter.drawRect(panel.frame);
-    drawAtlasNotes(painter, layout);
-    return image;
+            painter.drawRect(scaled(panel.frame));
 }
 
 void drawAtlasNotes(QPainter &painter, const Atlas::Layout &layout)

@@ -235,9 +235,7 @@ constexpr quint64 LockOffset = quint64(1) << 62;
 
 bool tryLock(HANDLE file)
 {
-    OVERLAPPED where = {};
-    where.Offset = DWORD(LockOffset & 0xffffffffu);
-    where.OffsetHigh = DWORD(LockOffset >> 32);
+    OVERLAPPED where = at(qsizetype(LockOffset));
     return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
 }
 

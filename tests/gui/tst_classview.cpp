@@ -44,21 +44,7 @@ QString perfectGame(const QString &player)
 void openRecord(GameFixture &game, const QString &log, const std::function<void(FrmNigate &)> &look)
 {
     game.folder.write(QStringLiteral("Wmiss.rtf"), Rtf::write(log));
-    const auto previous = game.fake.modal.onShow;
-    bool shown = false;
-    game.fake.modal.onShow = [&](QDialog &window) {
-        if (auto *nigate = qobject_cast<FrmNigate *>(&window)) {
-            shown = true;
-            QVERIFY(QTest::qWaitForWindowExposed(nigate));
-            look(*nigate);
-            nigate->hide();
-        } else {
-            previous(window);
-        }
-    };
-    game.main.mnuNigate->trigger();
-    game.fake.modal.onShow = previous;
-    QVERIFY2(shown, "the record did not open");
+    game.openRecord(look);
 }
 
 QStringList items(const QComboBox *box)

@@ -70,19 +70,6 @@ int currentTown(const FrmNigate &window)
                              : 0;
 }
 
-// Table names of questions 1 to 59, from the game's own table.
-QStringList townNames(GameFixture &game)
-{
-    QStringList names;
-    game.start(0);
-    for (int i = 0; i < 59; ++i) {
-        names << game.expected();
-        game.answer(game.expected());
-    }
-    game.main.cmdTiikihenkou->click();
-    return names;
-}
-
 } // namespace
 
 class TestNigate : public QObject
@@ -109,8 +96,6 @@ class TestNigate : public QObject
   private:
     // Plays two sequential games with misses and goes back to the start panel.
     void playTwoGames(GameFixture &game);
-    // Opens the window with F5's handler (or the key itself); `look` acts while it is shown.
-    void open(GameFixture &game, const std::function<void(FrmNigate &)> &look, bool byKey = false);
 };
 
 void TestNigate::playTwoGames(GameFixture &game)
@@ -123,29 +108,6 @@ void TestNigate::playTwoGames(GameFixture &game)
     game.playNormal({9, 3});
     game.main.cmdTiikihenkou->click();
     QVERIFY(game.main.Frame2->isHidden());
-}
-
-void TestNigate::open(GameFixture &game, const std::function<void(FrmNigate &)> &look, bool byKey)
-{
-    const auto previous = game.fake.modal.onShow;
-    bool shown = false;
-    game.fake.modal.onShow = [&](QDialog &window) {
-        if (auto *nigate = qobject_cast<FrmNigate *>(&window)) {
-            shown = true;
-            QVERIFY(QTest::qWaitForWindowExposed(nigate));
-            look(*nigate);
-            if (nigate->isVisible())
-                nigate->hide();
-        } else {
-            previous(window);
-        }
-    };
-    if (byKey)
-        QTest::keyClick(&game.main, Qt::Key_F5);
-    else
-        game.main.mnuNigate->trigger();
-    game.fake.modal.onShow = previous;
-    QVERIFY2(shown, "the window did not open");
 }
 
 void TestNigate::f5RefusedOnlyWhileAGameIsPlayed_data()
@@ -198,7 +160,7 @@ void TestNigate::f5RefusedOnlyWhileAGameIsPlayed()
         const auto look = [](FrmNigate &window) {
             QCOMPARE(window.windowTitle(), QStringLiteral("苦手分析"));
         };
-        open(game, look, true);
+        game.openRecord(look, true);
         QCOMPARE(game.messages(), QStringList());
         return;
     }
@@ -224,7 +186,7 @@ void TestNigate::practiceRightAfterAGame()
     game.playNormal({3, 9});
     QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("終"));
     const auto practise = [](FrmNigate &w) { w.cmdPractice->click(); };
-    open(game, practise, true);
+    game.openRecord(practise, true);
 
     QCOMPARE(game.main.windowTitle(), PracticeCaption);
     QCOMPARE(game.main.txtKaisuu->text(), QStringLiteral("2"));
@@ -263,7 +225,7 @@ void TestNigate::unreadableLogGivesTheResultsMessage()
 void TestNigate::tableMapAndFilterAfterTwoGames()
 {
     GameFixture game;
-    const QStringList names = townNames(game);
+    const QStringList names = game.playPerfectNames();
     playTwoGames(game);
     // Someone else's game is in the log too.
     RichTextBox log;
@@ -271,7 +233,7 @@ void TestNigate::tableMapAndFilterAfterTwoGames()
     game.folder.write(QStringLiteral("Wmiss.rtf"),
                       Rtf::write(log.text() + otherPlayersGame({names[0], names[0], names[1]})));
 
-    open(game, [&](FrmNigate &w) {
+    game.openRecord([&](FrmNigate &w) {
         QCOMPARE(w.cboPlayer->currentText(), QStringLiteral("たろう"));
         QCOMPARE(w.lblSummary->text(),
                  QStringLiteral("通常ゲーム 3回　全問正解 1回　リトライ 0回　苦手練習 0回\n"
@@ -326,7 +288,7 @@ void TestNigate::mapAndTableSelectEachOther()
 {
     GameFixture game;
     playTwoGames(game);
-    open(game, [&](FrmNigate &w) {
+    game.openRecord([&](FrmNigate &w) {
         // A row picks its circle...
         w.grdNigate->selectRow(1);
         const int id = currentTown(w);
@@ -359,7 +321,7 @@ void TestNigate::exportWritesTheTableAsShown()
     QByteArray expected;
     QString proposed, selected;
     game.fake.messages.clear();
-    open(game, [&](FrmNigate &w) {
+    game.openRecord([&](FrmNigate &w) {
         expected = Record::missCsv(w.shownRows(), QStringLiteral("たろう"), QStringLiteral("福島県"));
         const auto previous = game.fake.modal.onShow;
         game.fake.modal.onShow = [&](QDialog &dialog) {
@@ -411,9 +373,9 @@ void TestNigate::exportWritesTheTableAsShown()
 void TestNigate::practiceAsksTheMostMissedAndLogsItsEntry()
 {
     GameFixture game;
-    const QStringList names = townNames(game);
+    const QStringList names = game.playPerfectNames();
     playTwoGames(game);
-    open(game, [](FrmNigate &w) {
+    game.openRecord([](FrmNigate &w) {
         QVERIFY(w.cmdPractice->isEnabled());
         w.cmdPractice->click();
         QVERIFY(!w.isVisible());
@@ -447,7 +409,7 @@ void TestNigate::practiceAsksTheMostMissedAndLogsItsEntry()
                         Stars + QStringLiteral("\r\n") + names[8] + QStringLiteral("\tだて\r\n\r\n") +
                         QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  1/3\r\n") + Stars);
     // Counted as practice, not as a retry.
-    open(game, [](FrmNigate &w) {
+    game.openRecord([](FrmNigate &w) {
         QCOMPARE(w.lblSummary->text().section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("通常ゲーム 3回　全問正解 1回　リトライ 0回　苦手練習 1回"));
     });
@@ -460,7 +422,7 @@ void TestNigate::practiceAsksTheMostMissedAndLogsItsEntry()
 void TestNigate::practiceDisabledWithoutMissesAndEscCloses()
 {
     GameFixture game;
-    open(game, [](FrmNigate &w) {
+    game.openRecord([](FrmNigate &w) {
         QVERIFY(!w.cmdPractice->isEnabled());
         QCOMPARE(w.lblSummary->text(),
                  QStringLiteral("通常ゲーム 0回　全問正解 0回　リトライ 0回　苦手練習 0回\n"
@@ -482,7 +444,7 @@ void TestNigate::retriesAloneGiveNoChart()
 {
     GameFixture game;
     game.folder.write(QStringLiteral("Wmiss.rtf"), Rtf::write(retryOnlyLog() + otherPlayersGame({})));
-    open(game, [](FrmNigate &w) {
+    game.openRecord([](FrmNigate &w) {
         QVERIFY(w.lblSummary->text().startsWith(
             QStringLiteral("通常ゲーム 0回　全問正解 0回　リトライ 1回　苦手練習 0回\n")));
         QVERIFY(w.lblNoGames->isVisible() && !w.chtMisses->isVisible());
@@ -501,10 +463,10 @@ void TestNigate::opensShowingTheWholeTableAndRemembersItsSize()
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TheKestora"));
     QSize first;
     // Left as it opened, it opens as large as the screen allows next time too.
-    open(game, [&](FrmNigate &w) { first = w.size(); });
+    game.openRecord([&](FrmNigate &w) { first = w.size(); });
     store.sync();
     QVERIFY(!store.contains(QStringLiteral("frmNigate/Width")));
-    open(game, [&](FrmNigate &w) {
+    game.openRecord([&](FrmNigate &w) {
         QCOMPARE(w.size(), first);
         QVERIFY(w.isSizeGripEnabled());
         QVERIFY(w.minimumSize() != w.maximumSize());
@@ -532,13 +494,13 @@ void TestNigate::opensShowingTheWholeTableAndRemembersItsSize()
         QVERIFY(table->verticalScrollBar()->maximum() > 0);
     });
     QVERIFY(first.height() > 900);
-    open(game, [&](FrmNigate &w) { QCOMPARE(w.size(), first - QSize(100, 300)); });
+    game.openRecord([&](FrmNigate &w) { QCOMPARE(w.size(), first - QSize(100, 300)); });
 
     // A size remembered from a larger screen still opens wholly on this one.
     store.setValue(QStringLiteral("frmNigate/Width"), QStringLiteral("3000"));
     store.setValue(QStringLiteral("frmNigate/Height"), QStringLiteral("2000"));
     store.sync();
-    open(game, [&](FrmNigate &w) {
+    game.openRecord([&](FrmNigate &w) {
         QVERIFY(available.contains(w.frameGeometry()));
         QVERIFY(w.height() > 1000);
     });
@@ -619,9 +581,9 @@ void TestNigate::chartWholeAtEverySize()
 {
     QFETCH(QSize, size);
     GameFixture game;
-    townNames(game); // a game without a miss
+    game.playPerfectNames(); // a game without a miss
     playTwoGames(game);
-    open(game, [&](FrmNigate &w) {
+    game.openRecord([&](FrmNigate &w) {
         w.resize(size);
         QTRY_COMPARE(w.size(), size.expandedTo(w.minimumSize()));
         auto *chart = qobject_cast<MissChart::View *>(w.chtMisses);

@@ -36,19 +36,6 @@ class ClockAhead
     void set(int days) { qputenv("ZUNKERA_TEST_CLOCK_DAYS", QByteArray::number(days)); }
 };
 
-// Table names of questions 1 to 59, from the game's own table, by a perfect game.
-QStringList playPerfect(GameFixture &game)
-{
-    QStringList names;
-    game.start(0);
-    for (int i = 0; i < 59; ++i) {
-        names << game.expected();
-        game.answer(game.expected());
-    }
-    game.main.cmdTiikihenkou->click();
-    return names;
-}
-
 // What ファイル shows for 今日の復習 once opened.
 QString reviewEntry(GameFixture &game)
 {
@@ -69,26 +56,6 @@ QString normalGame(const QDate &day, const QStringList &missed)
         text += name + QStringLiteral("\tx\n\n");
     return text + QString(48, QLatin1Char(' ')) + QStringLiteral("間違い  %1/59\n").arg(missed.size()) +
            Stars;
-}
-
-// Opens the record with F5's handler; `look` acts while it is shown.
-void openRecord(GameFixture &game, const std::function<void(FrmNigate &)> &look)
-{
-    const auto previous = game.fake.modal.onShow;
-    bool shown = false;
-    game.fake.modal.onShow = [&](QDialog &window) {
-        if (auto *record = qobject_cast<FrmNigate *>(&window)) {
-            shown = true;
-            look(*record);
-            if (record->isVisible())
-                record->hide();
-        } else {
-            previous(window);
-        }
-    };
-    game.main.mnuNigate->trigger();
-    game.fake.modal.onShow = previous;
-    QVERIFY2(shown, "the record did not open");
 }
 
 // The record's state of memory of a town, by its name.
@@ -134,7 +101,7 @@ void TestReview::initTestCase()
 void TestReview::everyAnswerIsKeptUnderItsGame()
 {
     GameFixture game;
-    const QStringList names = playPerfect(game);
+    const QStringList names = game.playPerfectNames();
     game.start(1);
     game.playNormal({3, 9});
     emit game.main.imgRetry2->clicked();
@@ -225,7 +192,7 @@ void TestReview::reviewPlaysTheTownsDueToday()
     QCOMPARE(reviewEntry(game), misses.size() == asked
                                     ? QStringLiteral("今日の復習 (0) greyed")
                                     : QStringLiteral("今日の復習 (%1)").arg(misses.size() - asked));
-    openRecord(game, [&](FrmNigate &record) {
+    game.openRecord([&](FrmNigate &record) {
         QCOMPARE(stateOf(record, played.first()), QStringLiteral("復習まで2日"));
         QVERIFY(record.lblSummary->text()
                     .section(QLatin1Char('\n'), 0, 0)
@@ -247,7 +214,7 @@ void TestReview::practiceTakesTheWeakestNowFromALog()
         log += normalGame(today.addDays(-daysAgo), {weak});
     game.folder.write(QStringLiteral("Wmiss.rtf"), Rtf::write(log));
 
-    openRecord(game, [&](FrmNigate &record) {
+    game.openRecord([&](FrmNigate &record) {
         QVERIFY(record.lblMemory->isVisible());
         QCOMPARE(record.lblMemory->text(), QStringLiteral("覚え具合は%1に結果ファイルから作りました。")
                                                .arg(today.toString(QStringLiteral("yyyy/MM/dd"))));
@@ -267,10 +234,10 @@ void TestReview::practiceTakesTheWeakestNowFromALog()
 void TestReview::recordMapShowsTheStates()
 {
     GameFixture game;
-    const QStringList names = playPerfect(game);
+    const QStringList names = game.playPerfectNames();
     game.start(0);
     game.playNormal({2});
-    openRecord(game, [&](FrmNigate &record) {
+    game.openRecord([&](FrmNigate &record) {
         QCOMPARE(stateOf(record, names[1]), QStringLiteral("苦手"));
         QCOMPARE(stateOf(record, names[0]), QStringLiteral("復習まで4日"));
         NigateMap &map = *record.picMap;
@@ -326,7 +293,7 @@ void TestReview::quitsAfterPracticeOrReview()
         QVERIFY(game.main.mnuReview->isEnabled());
         game.main.mnuReview->trigger();
     } else {
-        openRecord(game, [](FrmNigate &record) { record.cmdPractice->click(); });
+        game.openRecord([](FrmNigate &record) { record.cmdPractice->click(); });
     }
     QVERIFY(game.main.cmdreTryOk->isVisible());
     while (game.main.txtKaisuu->text() != QStringLiteral("終"))

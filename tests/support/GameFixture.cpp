@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "ui/FrmMain.h"
+#include "ui/FrmNigate.h"
 #include "ui/FrmSEISEKI.h"
 #include "ui/FrmTassei.h"
 #include "ui/RichTextBox.h"
@@ -63,6 +64,41 @@ void GameFixture::playNormal(const QList<int> &misses)
         const int question = main.vars.QuestionIndex + 1;
         answer(misses.contains(question) ? QStringLiteral("x") : expected());
     }
+}
+
+QStringList GameFixture::playPerfectNames()
+{
+    QStringList names;
+    start(0);
+    for (int i = 0; i < 59; ++i) {
+        names << expected();
+        answer(expected());
+    }
+    main.cmdTiikihenkou->click();
+    return names;
+}
+
+void GameFixture::openRecord(const std::function<void(FrmNigate &)> &look, bool byKey)
+{
+    const auto previous = fake.modal.onShow;
+    bool shown = false;
+    fake.modal.onShow = [&](QDialog &window) {
+        if (auto *record = qobject_cast<FrmNigate *>(&window)) {
+            shown = true;
+            QVERIFY(QTest::qWaitForWindowExposed(record));
+            look(*record);
+            if (record->isVisible())
+                record->hide();
+        } else {
+            previous(window);
+        }
+    };
+    if (byKey)
+        QTest::keyClick(&main, Qt::Key_F5);
+    else
+        main.mnuNigate->trigger();
+    fake.modal.onShow = previous;
+    QVERIFY2(shown, "the record did not open");
 }
 
 QString GameFixture::logText() const

@@ -6,7 +6,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class FrmMain;
+class FrmNigate;
 class QDialog;
 
 // The program as start-up leaves it (results and award windows loaded, main
@@ -32,6 +35,11 @@ public:
     // Answers every remaining question of a normal game; the 1-based question
     // numbers in misses are answered wrongly with "x".
     void playNormal(const QList<int> &misses = {});
+    // Plays a perfect normal game in order and leaves it: the table names of
+    // questions 1 to 59.
+    QStringList playPerfectNames();
+    // Opens the learner's record (F5 or its menu item); look acts while it is shown.
+    void openRecord(const std::function<void(FrmNigate &)> &look, bool byKey = false);
     // The plain text of the results log.
     QString logText() const;
     QStringList sounds() const { return fake.sound.commands; }

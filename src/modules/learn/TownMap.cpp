@@ -19,11 +19,8 @@
 
 namespace {
 
-const QColor Sea(0xAA, 0xD3, 0xEC);
-const QColor Land(0xD2, 0xD2, 0xD2);
-const QColor LandEdge(0xBB, 0xBB, 0xBB);
-const QColor Border(0x55, 0x55, 0x55);
-const QColor FrameLine(0x33, 0x33, 0x33);
+using namespace AtlasColours;
+
 const QColor Selection(0x00, 0x5A, 0xFF);
 const QColor FlashFill(0xFF, 0x70, 0x50);
 const QColor BlinkFill(0xE0, 0x20, 0x20);
@@ -639,17 +636,7 @@ void TownMap::drawMap(QPainter &painter, const QRectF &area) const
         painter.drawPath(m_scaledShapes[i]);
     }
 
-    painter.setBrush(Qt::NoBrush);
-    QPen source(FrameLine, 0, Qt::DashLine);
-    source.setCosmetic(true);
-    painter.setPen(source);
-    for (const Atlas::Panel &panel : m_layout->panels)
-        if (panel.zoom && !panel.source.isEmpty())
-            painter.drawRect(QRectF(panel.source.topLeft() * m_scale, panel.source.size() * m_scale));
-    painter.setPen(QPen(FrameLine, 1.0));
-    for (const Atlas::Panel &panel : m_layout->panels)
-        if (panel.framed)
-            painter.drawRect(QRectF(panel.frame.topLeft() * m_scale, panel.frame.size() * m_scale));
+    drawAtlasFrames(painter, *m_layout, m_scale);
     painter.save();
     painter.scale(m_scale, m_scale);
     drawAtlasNotes(painter, *m_layout);

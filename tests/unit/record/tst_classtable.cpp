@@ -1,3 +1,4 @@
+#include "FixtureTowns.h"
 #include "record/ClassCsv.h"
 #include "record/ClassTable.h"
 #include "record/LogParser.h"
@@ -8,18 +9,6 @@
 using namespace Record;
 
 namespace {
-
-// The specified set's table: 1 福島市, 3 伊達市, 9 郡山市, the rest 町<n>.
-QStringList fukushimaNames()
-{
-    QStringList names;
-    for (int i = 1; i <= 59; ++i)
-        names << QStringLiteral("町%1").arg(i);
-    names[0] = QStringLiteral("福島市");
-    names[2] = QStringLiteral("伊達市");
-    names[8] = QStringLiteral("郡山市");
-    return names;
-}
 
 // Three players: 佐藤花子 twelve normal games of the specified set, 山田太郎
 // two with a retry and a practice, 鈴木一郎 one game of 東京都.
@@ -63,7 +52,7 @@ void TestClassTable::rowsOfTheFixture_data()
     // one missed last first. The average is of the last ten normal games
     // (佐藤花子: 5 misses in them, 15 in all twelve).
     QTest::newRow("specified set")
-        << "07" << fukushimaNames()
+        << "07" << fixtureTownNames()
         << QStringList{
                QStringLiteral(
                    "佐藤花子 | 12 | 5 | 2024/05/02 | 0.5 | 福島市 5回、町14 2回、町13 2回 | 0/59（0.0%）"),
@@ -111,19 +100,19 @@ void TestClassTable::lastPlayedIsTheLastGameInTheLog()
     retry.date = QDate(2024, 6, 30);
     retry.time = QTime(8, 0);
     games << retry;
-    QCOMPARE(classTable(games, SpecifiedSet, fukushimaNames())[0].lastPlayedText,
+    QCOMPARE(classTable(games, SpecifiedSet, fixtureTownNames())[0].lastPlayedText,
              QStringLiteral("2024/06/30"));
-    QCOMPARE(classTable(games, SpecifiedSet, fukushimaNames())[0].normalGames, 1);
+    QCOMPARE(classTable(games, SpecifiedSet, fixtureTownNames())[0].normalGames, 1);
     games[1].date = QDate();
     games[1].dateText = QStringLiteral("30.6.24");
-    const ClassRow row = classTable(games, SpecifiedSet, fukushimaNames())[0];
+    const ClassRow row = classTable(games, SpecifiedSet, fixtureTownNames())[0];
     QCOMPARE(row.lastPlayedText, QStringLiteral("30.6.24"));
     QVERIFY(!row.lastPlayed.isValid());
 }
 
 void TestClassTable::csvBytes()
 {
-    QList<ClassRow> rows = classTable(fixture(), SpecifiedSet, fukushimaNames());
+    QList<ClassRow> rows = classTable(fixture(), SpecifiedSet, fixtureTownNames());
     rows[0].player = QStringLiteral("佐藤\"花子\", 2組");
     // The player and the prefecture on every row, as the miss table's files
     // have them; numbers as numbers, nothing for what is not known.

@@ -1,3 +1,4 @@
+#include "FixtureTowns.h"
 #include "record/LogParser.h"
 #include "record/MissCsv.h"
 #include "record/MissStatistics.h"
@@ -83,17 +84,6 @@ QString readLog(const QString &path)
     RichTextBox box;
     box.LoadFile(path);
     return box.text();
-}
-
-QStringList tableNames()
-{
-    QStringList names;
-    for (int i = 1; i <= 59; ++i)
-        names << QStringLiteral("町%1").arg(i);
-    names[0] = QStringLiteral("福島市");
-    names[2] = QStringLiteral("伊達市");
-    names[8] = QStringLiteral("郡山市");
-    return names;
 }
 
 } // namespace
@@ -331,8 +321,8 @@ void TestLearnerRecord::countsOfTheFixtureLog()
     const QList<PlayedGame> log =
         parseLog(readLog(QStringLiteral(ZUNKERA_TEST_DATA "/record/two-players-legacy.rtf")));
     QCOMPARE(players(log), (QStringList{QStringLiteral("山田太郎"), QStringLiteral("佐藤花子")}));
-    const MissStatistics stats =
-        statistics(log, tableNames(), player == QLatin1String("*") ? std::nullopt : std::optional(player));
+    const MissStatistics stats = statistics(
+        log, fixtureTownNames(), player == QLatin1String("*") ? std::nullopt : std::optional(player));
 
     QCOMPARE((QList<int>{stats.summary.normalGames, stats.summary.perfectGames, stats.summary.retryGames,
                          stats.summary.practiceGames}),
@@ -344,7 +334,7 @@ void TestLearnerRecord::countsOfTheFixtureLog()
     QCOMPARE(stats.towns.size(), 59);
     QStringList got;
     for (const TownMisses &town : stats.towns) {
-        QCOMPARE(town.name, tableNames()[town.id - 1]);
+        QCOMPARE(town.name, fixtureTownNames()[town.id - 1]);
         if (town.misses > 0)
             got << QStringLiteral("%1 %2 %3 %4 %5")
                        .arg(town.id)
@@ -361,7 +351,7 @@ void TestLearnerRecord::practicePicksTheMostMissedInTableOrderAmongEquals()
 {
     // Town n is missed n mod 4 times in a practice game; the normal games miss
     // a name that is not in the table, which counts for the games but for no town.
-    const QStringList names = tableNames();
+    const QStringList names = fixtureTownNames();
     QStringList misses;
     for (int id = 1; id <= 59; ++id) {
         for (int k = 0; k < id % 4; ++k)
@@ -463,7 +453,7 @@ void TestLearnerRecord::aNameSharedBySetsIsCountedApart()
     const QList<PlayedGame> games = parseLog(log);
     QCOMPARE(games.size(), 3);
 
-    const MissStatistics specified = statistics(games, tableNames(), std::nullopt);
+    const MissStatistics specified = statistics(games, fixtureTownNames(), std::nullopt);
     QCOMPARE(specified.towns[2].misses, 1);
     QCOMPARE(specified.towns[2].commonAnswer, QStringLiteral("だて"));
     QCOMPARE(specified.summary.normalGames, 1);
@@ -558,7 +548,7 @@ void TestLearnerRecord::pastedTextKeepsTheGame()
         QCOMPARE(describe(games),
                  (QStringList{QStringLiteral("%1 2024-05-07 9:05:07 seq 59 郡山市>%2").arg(player, answer),
                               next + QStringLiteral(" 2024-05-07 9:05:07 rnd 59 ")}));
-        const MissStatistics stats = statistics(games, tableNames(), player);
+        const MissStatistics stats = statistics(games, fixtureTownNames(), player);
         QCOMPARE(stats.summary.normalGames, 1);
         QCOMPARE(stats.towns[8].misses, 1);
         QCOMPARE(stats.towns[8].commonAnswer, answer);
@@ -766,7 +756,7 @@ void TestLearnerRecord::everyKindOfGameCountedApart()
         QLatin1Char('\n') + entry(head(), QStringLiteral("  福島県　今日の復習"), {dateMiss}, 3, false) +
         QLatin1Char('\n') + entry(head(), QStringLiteral("  苦手練習"), {dateMiss}, 4, false) +
         QLatin1Char('\n') + entry(head(), QStringLiteral("  ") + Seq + QStringLiteral("リトライ"), {dateMiss}, 1, false);
-    const MissStatistics stats = statistics(parseLog(log), tableNames(), std::nullopt);
+    const MissStatistics stats = statistics(parseLog(log), fixtureTownNames(), std::nullopt);
     const Summary &s = stats.summary;
     QCOMPARE((QList<int>{s.normalGames, s.learningGames, s.reviewGames, s.practiceGames, s.retryGames}),
              (QList<int>{1, 2, 1, 1, 1}));
